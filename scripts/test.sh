@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets everything up, then builds and runs every test: once in the release tree, once with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+for kind in release asan; do
+  echo "== $kind build"
+  scripts/build.sh "$kind"
+  echo "== $kind tests"
+  ctest --test-dir "build/$kind" --output-on-failure -j "$(nproc)"
+done

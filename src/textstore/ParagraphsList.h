@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "textstore/DynArray2.h"
+#include "textstore/ParRecords.h"
+
+namespace kesto {
+
+// One shared text buffer filled by loading; paragraphs without kppOwnTextBuffer point into it.
+struct TBufferRecord {
+    std::unique_ptr<char16_t[]> Buf;
+};
+
+// The flat text holds at most this many characters, so positions fit 32 bits.
+inline constexpr std::int32_t kMaxTextLength = 0x7FFFFFFF;
+
+// The whole text of a control: one record per paragraph. A position counts every paragraph
+// end as two characters (CR LF), whatever the file's line break.
+class TParagraphsList : public TDynArray2<ParInfo> {
+public:
+    static constexpr std::int16_t kParsPerBlock = 1820;
+
+    TParagraphsList();
+    ~TParagraphsList() override;
+
+    ParInfo* ParPtr(std::int32_t i) { return ItemPtr(i); }
+    const ParInfo* ParPtr(std::int32_t i) const { return ItemPtr(i); }
+    void ReadPar(std::int32_t i, ParInfo& rec) const { rec = *ItemPtr(i); }
+    void WritePar(std::int32_t i, const ParInfo& rec) { *ItemPtr(i) = rec; }
+
+    // Widens the range of paragraphs touched since the last reformatting; called before any change.
+    void ExtendMods(std::int32_t startpar, std::int32_t startline, std::int32_t stoppar);
+    // Every paragraph must be laid out again.
+    void MarkUnformatted();
+    // Frees every paragraph and load buffer and leaves the list without paragraphs.
+    void CleanUp();
+
+    // Add the change to StartOffset, StartLine or both of every paragraph from FromPar on.
+    void UpdateOffsets(std::int32_t FromPar, std::int32_t OffChange);
+    void UpdateLines(std::int32_t FromPar, std::int32_t Change);
+    void UpdateOffsetsLines(std::int32_t FromPar, std::int32_t OffChange, std::int32_t LineChange);
+
+    // Raises "Text too long" unless the text can grow by lengthChange and stay below 2^31.
+    void CheckLengthChange(std::int64_t lengthChange) const;
+
+    std::vector<TBufferRecord> fBufferList;
+    bool fStaticFormat = false;
+    bool fModified = false;
+    std::int32_t fTextLen = 0;
+    std::int32_t fTrueLineCount = 0;
+    std::int32_t fVisibleLineCount = 0;
+    std::int32_t fModStartLine = 0;
+    std::int32_t fModStartPar = 0;
+    std::int32_t fModStopPar = 0;
+    std::int32_t fModLinesOffset = 0;
+    std::int32_t fLastStartStopParsed = -1;
+    std::int32_t fUpdateStartPar = 0;
+    std::int32_t fUpdateStopPar = -1;
+    bool fNoCompleteFormat = false;
+    std::int32_t fLoadPosition = 0;
+    std::int32_t fSavePosition = 0;
+};
+
+}  // namespace kesto

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+
+namespace kesto {
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kesto-streams-XXXXXX").string();
+        fPath = mkdtemp(pattern.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(fPath); }
+    std::string File(const char* name) const { return (fPath / name).string(); }
+
+private:
+    std::filesystem::path fPath;
+};
+
+// The behaviour every stream shares, run on memory and on a file.
+void ExerciseStream(TStream& s) {
+    const char data[] = "0123456789";
+    s.WriteBuffer(data, 10);
+    EXPECT_EQ(s.Size(), 10);
+    EXPECT_EQ(s.Position(), 10);
+    EXPECT_EQ(s.Seek(-4, soEnd), 6);
+    char buf[8] = {};
+    EXPECT_EQ(s.Read(buf, 8), 4);  // short only at the end
+    EXPECT_EQ(std::string(buf, 4), "6789");
+    EXPECT_EQ(s.Read(buf, 8), 0);
+    s.SetPosition(2);
+    EXPECT_THROW(s.ReadBuffer(buf, 9), EReadError);
+    s.SetSize(3);
+    EXPECT_EQ(s.Size(), 3);
+    EXPECT_LE(s.Position(), 3);
+    s.SetPosition(5);  // writing past the end fills the gap with zeros
+    s.WriteBuffer("x", 1);
+    s.SetPosition(0);
+    char all[6] = {};
+    s.ReadBuffer(all, 6);
+    EXPECT_EQ(std::string(all, 6), std::string("012\0\0x", 6));
+}
+
+TEST(Streams, MemoryStream) {
+    TMemoryStream s;
+    ExerciseStream(s);
+}
+
+TEST(Streams, FileStream) {
+    TempDir dir;
+    TFileStream s(dir.File("a.bin"), fmCreate);
+    ExerciseStream(s);
+}
+
+TEST(Streams, FileRoundTripThroughMemoryStreams) {
+    TempDir dir;
+    TMemoryStream out;
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i * 7);
+    out.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    out.SaveToFile(dir.File("big.bin"));
+
+    TMemoryStream in;
+    in.LoadFromFile(dir.File("big.bin"));
+    ASSERT_EQ(in.Size(), static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.Memory()), bytes.size()), bytes);
+
+    TMemoryStream copy;
+    EXPECT_EQ(copy.CopyFrom(in, 0), in.Size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy.Memory()), bytes.size()), bytes);
+}
+
+TEST(Streams, OpenFailuresNameTheFileAndTheReason) {
+    TempDir dir;
+    const std::string missing = dir.File("missing.txt");
+    try {
+        TFileStream s(missing, fmOpenRead);
+        FAIL() << "opened a missing file";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file \"" + missing + "\". No such file or directory");
+    }
+    EXPECT_THROW(TFileStream(dir.File("no/such/dir.txt"), fmCreate), EFOpenError);
+}
+
+TEST(Streams, ReadOnlyFileRefusesWrites) {
+    TempDir dir;
+    { TFileStream create(dir.File("r.txt"), fmCreate); }
+    TFileStream s(dir.File("r.txt"), fmOpenRead);
+    EXPECT_THROW(s.WriteBuffer("x", 1), EWriteError);
+}
+
+}  // namespace
+}  // namespace kesto

@@ -1,0 +1,34 @@
+#include "support/StoreBuilder.h"
+
+#include <algorithm>
+
+#include "textstore/TextBuffer.h"
+
+namespace kesto::test {
+
+void FillStore(TParagraphsList& list, const std::vector<std::u16string>& texts) {
+    list.CleanUp();
+    const std::vector<std::u16string> pars = texts.empty() ? std::vector<std::u16string>{u""} : texts;
+    std::int32_t offset = 0;
+    std::int32_t line = 0;
+    for (const std::u16string& text : pars) {
+        const auto length = static_cast<std::int32_t>(text.size());
+        ParInfo rec{};
+        rec.ParState = {kppOwnTextBuffer};
+        if (length > 0) {
+            rec.ParText = NewTextBuffer(TextBufferSizeFor(length));
+            std::copy(text.begin(), text.end(), rec.ParText);
+            rec.ParText[length] = 0;
+        }
+        ParSetLength(&rec, length);
+        rec.StartOffset = offset;
+        rec.StartLine = line++;
+        list.Add(rec);
+        offset += length + 2;
+    }
+    list.fTextLen = offset - 2;
+    list.fTrueLineCount = line;
+    list.fVisibleLineCount = line;
+}
+
+}  // namespace kesto::test

@@ -1,0 +1,103 @@
+#include "support/StoreInvariants.h"
+
+#include <map>
+#include <sstream>
+
+#include "textstore/TextBuffer.h"
+
+namespace kesto::test {
+
+namespace {
+
+std::string Fail(std::int32_t par, const std::string& what) {
+    std::ostringstream out;
+    out << "paragraph " << par << ": " << what;
+    return out.str();
+}
+
+template <typename A, typename B>
+std::string Mismatch(const char* name, A actual, B expected) {
+    std::ostringstream out;
+    out << name << " is " << actual << ", expected " << expected;
+    return out.str();
+}
+
+// A visible paragraph where a collapsed block starts shows only its first line.
+bool IsFoldedStart(const ParInfo* par) {
+    if (par->ParState.Contains(kppHidden) || !par->BlockState.Contains(kpbStartBlock)) return false;
+    for (int level = ParOuterStartLevel(par) + 1; level <= ParGetLevel(par); ++level)
+        if (ParIsLevelCollapsed(par, level)) return true;
+    return false;
+}
+
+std::string CheckLines(const ParInfo* par, std::int32_t length) {
+    const std::int32_t count = ParGetLineCount(par);
+    std::int32_t expectedStart = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const LineInfo line = i == 0 ? ParGetFirstLine(par) : par->ParExtra->Lines[static_cast<std::size_t>(i - 1)];
+        if (line.Start != expectedStart) return Mismatch("line start", line.Start, expectedStart);
+        if (line.Stop < line.Start) return Mismatch("line stop", line.Stop, ">= start");
+        expectedStart = line.Stop;
+    }
+    if (expectedStart != length) return Mismatch("last line stop", expectedStart, length);
+    return "";
+}
+
+std::string CheckRecord(const ParInfo* par) {
+    const std::int32_t length = ParGetLength(par);
+    if (length < 0) return Mismatch("length", length, ">= 0");
+    if (!ParIsExtended(par)) {
+        if (length > kMaxCompactLength) return Mismatch("compact length", length, "<= 65534");
+        if (ParGetLevel(par) > 1) return Mismatch("compact block level", ParGetLevel(par), "<= 1");
+    }
+    if (length > 0) {
+        if (par->ParText == nullptr) return "text is null";
+        if (par->ParText[length] != 0) return "text is not zero-terminated";
+        if (par->ParState.Contains(kppOwnTextBuffer) && TextBufferCapacity(par->ParText) < length + 1)
+            return Mismatch("own buffer capacity", TextBufferCapacity(par->ParText), length + 1);
+    }
+    if (std::string bad = CheckLines(par, length); !bad.empty()) return bad;
+    if (ParIsExtended(par)) {
+        std::int32_t previous = 0;
+        for (const DynInfoRec& rec : par->ParExtra->DynCodes) {
+            if (rec.DynOffset < previous) return Mismatch("dynamic record offset", rec.DynOffset, ">= previous");
+            if (rec.DynOffset > length) return Mismatch("dynamic record offset", rec.DynOffset, "<= length");
+            previous = rec.DynOffset;
+        }
+        const DynInfoRec* start = par->ParExtra->StartDynAttrib;
+        if (start == nullptr) return "start attribute is null";
+        if (start != &NullDyn && !start->IsActive()) return "start attribute is not active";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string StoreViolation(const TParagraphsList& list) {
+    if (!(NullDyn == DynInfoRec{})) return "NullDyn was written";
+    if (list.Count() < 1) return "the store has no paragraph";
+
+    std::int64_t offset = 0;
+    std::int64_t trueLines = 0;
+    std::int64_t visibleLines = 0;
+    std::map<const DynInfoRec*, std::int32_t> shares;
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const ParInfo* par = list.ParPtr(i);
+        if (std::string bad = CheckRecord(par); !bad.empty()) return Fail(i, bad);
+        if (par->StartOffset != offset) return Fail(i, Mismatch("StartOffset", par->StartOffset, offset));
+        if (par->StartLine != visibleLines) return Fail(i, Mismatch("StartLine", par->StartLine, visibleLines));
+        const std::int32_t lines = ParGetLineCount(par);
+        trueLines += lines;
+        if (!par->ParState.Contains(kppHidden)) visibleLines += IsFoldedStart(par) ? 1 : lines;
+        offset += ParGetLength(par) + 2;
+        if (const DynInfoRec* start = ParGetStartDyn(par); start != &NullDyn) ++shares[start];
+    }
+    if (list.fTextLen != offset - 2) return Mismatch("fTextLen", list.fTextLen, offset - 2);
+    if (list.fTrueLineCount != trueLines) return Mismatch("fTrueLineCount", list.fTrueLineCount, trueLines);
+    if (list.fVisibleLineCount != visibleLines) return Mismatch("fVisibleLineCount", list.fVisibleLineCount, visibleLines);
+    for (const auto& [rec, count] : shares)
+        if (rec->DynOffset != count) return Mismatch("start attribute share count", rec->DynOffset, count);
+    return "";
+}
+
+}  // namespace kesto::test
