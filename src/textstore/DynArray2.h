@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -75,6 +76,30 @@ protected:
             left -= n;
             ++block;
             slot = 0;
+        }
+    }
+
+    // Moves n elements from index `from` to index `to` (both ranges below Count); the ranges
+    // may overlap. Copies whole runs between block boundaries.
+    void MoveElements(std::int32_t from, std::int32_t to, std::int32_t n) {
+        if (n <= 0 || from == to) return;
+        const std::int32_t per = fElementsPerBuffer;
+        if (to > from) {
+            for (std::int32_t left = n; left > 0;) {
+                const std::int32_t srcEnd = from + left;
+                const std::int32_t dstEnd = to + left;
+                const std::int32_t k = std::min({left, (srcEnd - 1) % per + 1, (dstEnd - 1) % per + 1});
+                std::memmove(Slot(dstEnd - k), Slot(srcEnd - k), static_cast<std::size_t>(k) * sizeof(T));
+                left -= k;
+            }
+        } else {
+            for (std::int32_t done = 0; done < n;) {
+                const std::int32_t src = from + done;
+                const std::int32_t dst = to + done;
+                const std::int32_t k = std::min({n - done, per - src % per, per - dst % per});
+                std::memmove(Slot(dst), Slot(src), static_cast<std::size_t>(k) * sizeof(T));
+                done += k;
+            }
         }
     }
 

@@ -6,11 +6,6 @@
 
 namespace kesto {
 
-void TLinesList::SetPar(ParInfo* par) {
-    LLPar = par;
-    fFirstLine = par != nullptr && !ParIsExtended(par) ? ParGetFirstLine(par) : LineInfo{};
-}
-
 void TLinesList::SetCount(std::int32_t n) {
     n = std::max(n, 1);
     if (n == 1 && !ParIsExtended(LLPar)) return;
@@ -26,13 +21,22 @@ std::int32_t TLinesList::Add(const LineInfo& line) {
 
 LineInfo& TLinesList::Slot(std::int32_t i) {
     if (LLPar == nullptr || i < 0 || i >= Count()) RaiseListIndexError();
-    if (!ParIsExtended(LLPar)) return fFirstLine;
     if (i == 0) return LLPar->ParExtra->FirstLine;
     return LLPar->ParExtra->Lines[static_cast<std::size_t>(i - 1)];
 }
 
-LineInfo TLinesList::Get(std::int32_t i) const { return const_cast<TLinesList*>(this)->Slot(i); }
+LineInfo TLinesList::Get(std::int32_t i) const {
+    if (LLPar != nullptr && !ParIsExtended(LLPar) && i == 0) return fOwnFirstLine ? fFirstLine : ParGetFirstLine(LLPar);
+    return const_cast<TLinesList*>(this)->Slot(i);
+}
 
-void TLinesList::Put(std::int32_t i, const LineInfo& line) { Slot(i) = line; }
+void TLinesList::Put(std::int32_t i, const LineInfo& line) {
+    if (LLPar != nullptr && !ParIsExtended(LLPar) && i == 0) {
+        fFirstLine = line;
+        fOwnFirstLine = true;
+        return;
+    }
+    Slot(i) = line;
+}
 
 }  // namespace kesto

@@ -10,10 +10,13 @@ namespace kesto {
 // (writing it changes only the view; the layout stores it with ParSetFirstLine).
 class TLinesList {
 public:
-    explicit TLinesList(ParInfo* par = nullptr) { SetPar(par); }
+    explicit TLinesList(ParInfo* par = nullptr) : LLPar(par) {}
 
     ParInfo* Par() const { return LLPar; }
-    void SetPar(ParInfo* par);
+    void SetPar(ParInfo* par) {
+        LLPar = par;
+        fOwnFirstLine = false;
+    }
 
     std::int32_t Count() const { return LLPar != nullptr ? ParGetLineCount(LLPar) : 0; }
     // Resizes to n lines (at least 1); more than one line extends a compact paragraph.
@@ -29,7 +32,8 @@ public:
 private:
     LineInfo& Slot(std::int32_t i);
 
-    LineInfo fFirstLine;
+    LineInfo fFirstLine;        // line 0 of a compact paragraph once written through the view
+    bool fOwnFirstLine = false;
 };
 
 }  // namespace kesto

@@ -9,6 +9,8 @@
 
 namespace kesto {
 
+class TKestoNavigator;
+
 // One shared text buffer filled by loading; paragraphs without kppOwnTextBuffer point into it.
 struct TBufferRecord {
     std::unique_ptr<char16_t[]> Buf;
@@ -42,6 +44,15 @@ public:
     void UpdateOffsets(std::int32_t FromPar, std::int32_t OffChange);
     void UpdateLines(std::int32_t FromPar, std::int32_t Change);
     void UpdateOffsetsLines(std::int32_t FromPar, std::int32_t OffChange, std::int32_t LineChange);
+
+    // Replaces the text between Nav1 and Nav2 (Nav1 first, neither between a CR and its LF) by
+    // t, which ends at its first zero and may be null; CR LF, LF CR, CR and LF each break a
+    // paragraph. TrimSpaces drops the blanks that a break in t leaves at a line end; CheckFormat
+    // appends format codes so the static style after the range stays. On return Nav1 stands at
+    // the start and Nav2 at the end of the new text; other navigators are the caller's. Raises
+    // "Text too long", changing nothing, when the text or a paragraph would not fit.
+    void InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKestoNavigator& Nav2, bool TrimSpaces, bool CheckFormat,
+                   std::int32_t& LengthChange, std::int32_t& LinesChange, bool& RemovedDyn);
 
     // Raises "Text too long" unless the text can grow by lengthChange and stay below 2^31.
     void CheckLengthChange(std::int64_t lengthChange) const;

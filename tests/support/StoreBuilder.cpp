@@ -31,4 +31,15 @@ void FillStore(TParagraphsList& list, const std::vector<std::u16string>& texts) 
     list.fVisibleLineCount = line;
 }
 
+std::u16string FlatText(const TParagraphsList& list) {
+    std::u16string text;
+    text.reserve(static_cast<std::size_t>(list.fTextLen));
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        if (i > 0) text += u"\r\n";
+        const ParInfo* par = list.ParPtr(i);
+        text.append(par->ParText, par->ParText + ParGetLength(par));
+    }
+    return text;
+}
+
 }  // namespace kesto::test

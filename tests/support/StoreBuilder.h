@@ -11,4 +11,7 @@ namespace kesto::test {
 // offsets, line numbers and totals consistent. An empty vector gives the empty text.
 void FillStore(TParagraphsList& list, const std::vector<std::u16string>& texts);
 
+// The whole text, every paragraph end as CR LF.
+std::u16string FlatText(const TParagraphsList& list);
+
 }  // namespace kesto::test

@@ -3,6 +3,7 @@
 #include <map>
 #include <sstream>
 
+#include "textstore/StyleCodes.h"
 #include "textstore/TextBuffer.h"
 
 namespace kesto::test {
@@ -71,9 +72,37 @@ std::string CheckRecord(const ParInfo* par) {
     return "";
 }
 
+bool SameAttribute(const DynInfoRec& a, const DynInfoRec& b) {
+    return a.DynStyle == b.DynStyle && a.Backgnd == b.Backgnd && a.Foregnd == b.Foregnd && a.Context == b.Context &&
+           a.Cursor == b.Cursor;
+}
+
+const DynInfoRec& EndAttribute(const ParInfo* par) {
+    const std::int32_t count = ParGetDynCount(par);
+    return count > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(count - 1)] : *ParGetStartDyn(par);
+}
+
+std::string CheckChains(const TParagraphsList& list, TStoreChecks checks) {
+    TFontStyles style;
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const ParInfo* par = list.ParPtr(i);
+        if (checks.StyleChain && list.fStaticFormat) {
+            if (ParGetStartAttrib(par) != style) return Fail(i, Mismatch("start style", ParGetStartAttrib(par).Bits(), style.Bits()));
+            for (std::int32_t k = 0; k < ParGetLength(par); ++k) ToggleStyleCode(style, par->ParText[k]);
+        }
+        if (checks.DynChain && i > 0) {
+            const DynInfoRec& before = EndAttribute(list.ParPtr(i - 1));
+            const DynInfoRec* start = ParGetStartDyn(par);
+            if (before.IsActive() ? !SameAttribute(*start, before) : start != &NullDyn)
+                return Fail(i, "start attribute differs from the attribute in force at the end of the paragraph before");
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
-std::string StoreViolation(const TParagraphsList& list) {
+std::string StoreViolation(const TParagraphsList& list, TStoreChecks checks) {
     if (!(NullDyn == DynInfoRec{})) return "NullDyn was written";
     if (list.Count() < 1) return "the store has no paragraph";
 
@@ -81,9 +110,13 @@ std::string StoreViolation(const TParagraphsList& list) {
     std::int64_t trueLines = 0;
     std::int64_t visibleLines = 0;
     std::map<const DynInfoRec*, std::int32_t> shares;
+    int outerEnd = 0;  // blocks open after the paragraph before
     for (std::int32_t i = 0; i < list.Count(); ++i) {
         const ParInfo* par = list.ParPtr(i);
         if (std::string bad = CheckRecord(par); !bad.empty()) return Fail(i, bad);
+        if (ParOuterStartLevel(par) != outerEnd)
+            return Fail(i, Mismatch("outer block level at the start", ParOuterStartLevel(par), outerEnd));
+        outerEnd = ParOuterEndLevel(par);
         if (par->StartOffset != offset) return Fail(i, Mismatch("StartOffset", par->StartOffset, offset));
         if (par->StartLine != visibleLines) return Fail(i, Mismatch("StartLine", par->StartLine, visibleLines));
         const std::int32_t lines = ParGetLineCount(par);
@@ -92,12 +125,13 @@ std::string StoreViolation(const TParagraphsList& list) {
         offset += ParGetLength(par) + 2;
         if (const DynInfoRec* start = ParGetStartDyn(par); start != &NullDyn) ++shares[start];
     }
+    if (outerEnd != 0) return Mismatch("blocks open at the text end", outerEnd, 0);
     if (list.fTextLen != offset - 2) return Mismatch("fTextLen", list.fTextLen, offset - 2);
     if (list.fTrueLineCount != trueLines) return Mismatch("fTrueLineCount", list.fTrueLineCount, trueLines);
     if (list.fVisibleLineCount != visibleLines) return Mismatch("fVisibleLineCount", list.fVisibleLineCount, visibleLines);
     for (const auto& [rec, count] : shares)
         if (rec->DynOffset != count) return Mismatch("start attribute share count", rec->DynOffset, count);
-    return "";
+    return CheckChains(list, checks);
 }
 
 }  // namespace kesto::test

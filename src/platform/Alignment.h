@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kesto {
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+}  // namespace kesto

@@ -1,0 +1,70 @@
+#include "textstore/DynRange.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "textstore/Navigator.h"
+#include "textstore/ParagraphsList.h"
+
+namespace kesto {
+
+void ApplyDynRange(TParagraphsList& List, TKestoNavigator& StartNav, TKestoNavigator& StopNav, const DynInfoRec& Rec,
+                   bool Apply, bool ExtendMods) {
+    TKestoNavigator* S = &StartNav;
+    TKestoNavigator* T = &StopNav;
+    if (T->Pos() < S->Pos()) std::swap(S, T);
+    const std::int32_t P1 = S->ParNumber();
+    const std::int32_t P2 = T->ParNumber();
+    if (ExtendMods) List.ExtendMods(P1, S->ParLine(), P2);
+    const std::int32_t V = T->Pos();
+
+    const DynInfoRec O = S->DynAttr();
+    DynInfoRec N = Rec;
+    N.CollpsLevel = static_cast<std::int8_t>(DynCollapseLevel(O));
+    N.DynStyle = Apply ? static_cast<std::uint8_t>(Rec.DynStyle | kDynActive) : 0;
+    if (N.IsActive() && N.CollpsState.Contains(kpdCollapsible)) ++N.CollpsLevel;
+    N.CollpsState.Exclude(kpdCollapsed);
+
+    if (Apply || O.IsActive()) S->AddDyn(N);
+
+    T->Assign(*S);
+    DynInfoRec E = O;
+    DynInfoRec* shared = nullptr;  // the one start attribute all inner paragraphs share
+    std::int32_t lastWalk = T->Pos();
+    for (std::int32_t p = P1; p <= P2; ++p) {
+        ParInfo* par = List.ParPtr(p);
+        par->ParState.Exclude(kppFormatted);
+        if (p > P1) T->SetParNumber(p);
+        const std::int32_t limit = p == P2 ? V : par->StartOffset + ParGetLength(par);
+        while (T->ForwardToDyn(limit)) {
+            E = T->Par()->ParExtra->DynCodes[static_cast<std::size_t>(T->DynNb())];
+            T->RemoveDyn();
+        }
+        if (p == P2) lastWalk = T->Pos();
+        if (p > P1) {
+            if (N.IsActive()) {
+                if (shared == nullptr) {
+                    shared = new DynInfoRec(N);
+                    shared->DynOffset = 0;
+                }
+                ParSetStartDyn(par, shared, false);
+            } else {
+                ParSetStartDyn(par, nullptr, false);
+            }
+        }
+    }
+    E.StartKlen = static_cast<std::uint16_t>(std::max(0, E.StartKlen - (V - lastWalk)));
+    T->SetPos(V);
+    if (V < List.fTextLen && (Apply || E.IsActive())) T->AddDyn(E);
+}
+
+void ForgetNavIndexes(std::vector<TKestoNavigator*>& Navigators, std::int32_t FromPos, std::int32_t ToPar) {
+    for (TKestoNavigator* nav : Navigators) {
+        if (nav->fPar != nullptr && nav->fPos >= FromPos && nav->fParNb <= ToPar) {
+            nav->fDynNb = -1;
+            nav->fParLine = -1;
+        }
+    }
+}
+
+}  // namespace kesto

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Alignment.h"
+#include "platform/Sets.h"
+
+namespace kesto {
+
+class TKestoNavigator;
+class TParagraphsList;
+
+// What a navigator needs of the control it belongs to; the control implements it.
+class INavigatorHost {
+public:
+    virtual TParagraphsList& Paragraphs() = 0;
+    // Every navigator of the control; a navigator adds and removes itself.
+    virtual std::vector<TKestoNavigator*>& Navigators() = 0;
+    virtual bool WordWrap() const = 0;
+    virtual TAlignment Alignment() const = 0;
+    // The characters that end words (looked up through CharToAnsi).
+    virtual const TByteSet& Delimiters() const = 0;
+
+protected:
+    ~INavigatorHost() = default;
+};
+
+}  // namespace kesto
