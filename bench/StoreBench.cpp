@@ -1,49 +1,20 @@
-// The paragraph store with a million lines of real headers, laid out as loading leaves it:
-// compact records pointing into shared 65500-character buffers.
+// The paragraph store with a million lines of real headers, laid out as loading leaves it.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "Corpus.h"
+#include "LoadedStore.h"
 #include "textstore/ParagraphsList.h"
 
 namespace kesto {
 namespace {
 
 constexpr std::int32_t kParagraphs = 1000000;
-constexpr std::size_t kLoadBufferChars = 65500;
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
-
-void FillLikeLoading(TParagraphsList& list, const std::vector<std::u16string>& lines) {
-    list.CleanUp();
-    char16_t* buffer = nullptr;
-    std::size_t used = kLoadBufferChars;
-    std::int32_t offset = 0;
-    std::int32_t line = 0;
-    for (const std::u16string& text : lines) {
-        if (used + text.size() + 1 > kLoadBufferChars) {
-            list.fBufferList.push_back({std::make_unique_for_overwrite<char16_t[]>(kLoadBufferChars)});
-            buffer = list.fBufferList.back().Buf.get();
-            used = 0;
-        }
-        ParInfo rec{};
-        rec.ParText = buffer + used;
-        std::copy(text.begin(), text.end(), rec.ParText);
-        rec.ParText[text.size()] = 0;
-        used += text.size() + 1;
-        ParSetLength(&rec, static_cast<std::int32_t>(text.size()));
-        rec.StartOffset = offset;
-        rec.StartLine = line++;
-        list.Add(rec);
-        offset += static_cast<std::int32_t>(text.size()) + 2;
-    }
-    list.fTextLen = offset - 2;
-    list.fTrueLineCount = list.fVisibleLineCount = line;
-}
 
 const std::vector<std::u16string>& Lines() {
     static const std::vector<std::u16string> lines = bench::HeaderLines(kParagraphs);
@@ -58,15 +29,15 @@ void BM_StoreMemory(benchmark::State& state) {
     for (auto _ : state) {
         const std::size_t before = HeapInUse();
         auto list = std::make_unique<TParagraphsList>();
-        FillLikeLoading(*list, lines);
+        bench::FillLikeLoading(*list, lines);
         heapBytes = static_cast<double>(HeapInUse() - before);
         benchmark::DoNotOptimize(list.get());
     }
     TParagraphsList list;
-    FillLikeLoading(list, lines);
+    bench::FillLikeLoading(list, lines);
     const double n = list.Count();
     const double records = static_cast<double>(list.Capacity()) * sizeof(ParInfo);
-    const double text = static_cast<double>(list.fBufferList.size() * kLoadBufferChars * sizeof(char16_t));
+    const double text = static_cast<double>(list.fBufferList.size() * bench::kLoadBufferChars * sizeof(char16_t));
     state.counters["paragraphs"] = n;
     state.counters["record_bytes_per_par"] = records / n;
     state.counters["record_and_text_bytes_per_par"] = (records + text) / n;
@@ -78,7 +49,7 @@ BENCHMARK(BM_StoreMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 // One pass of the offset and line update over every paragraph, as after a keystroke at the top.
 void BM_UpdateOffsetsLines(benchmark::State& state) {
     TParagraphsList list;
-    FillLikeLoading(list, Lines());
+    bench::FillLikeLoading(list, Lines());
     std::int32_t change = 1;
     for (auto _ : state) {
         list.UpdateOffsetsLines(0, change, change);

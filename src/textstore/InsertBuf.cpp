@@ -340,7 +340,10 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
 
     // Bookkeeping.
     LengthChange = static_cast<std::int32_t>(lengthChange);
-    if (LengthChange != 0 || V != 0) UpdateOffsetsLines(P1 + B + 1, LengthChange, V);
+    if (V != 0)
+        UpdateOffsetsLines(P1 + B + 1, LengthChange, V);
+    else if (LengthChange != 0)
+        UpdateOffsets(P1 + B + 1, LengthChange);
     fModLinesOffset += V;
     fModStopPar += Q;
     fTextLen += LengthChange;

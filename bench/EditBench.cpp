@@ -1,0 +1,101 @@
+// Editing a million-line text of real headers: single characters typed at random places, and a
+// hundred paragraphs deleted and put back in the middle. Each edit is the store's replacement
+// followed by the update of the control's other navigators, as every edit of the control does.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <vector>
+
+#include "Corpus.h"
+#include "LoadedStore.h"
+#include "control/Kestopad.h"
+#include "textstore/NavigatorEdits.h"
+
+namespace kesto {
+namespace {
+
+constexpr std::int32_t kParagraphs = 1000000;
+constexpr int kNavigators = 10;  // about as many as a control keeps
+
+using Clock = std::chrono::steady_clock;
+
+struct Editor {
+    TKestopad pad;
+    TKestoNavigator* nav1;
+    TKestoNavigator* nav2;
+
+    Editor() {
+        bench::FillLikeLoading(pad.Paragraphs(), bench::HeaderLines(kParagraphs));
+        nav1 = new TKestoNavigator(&pad);
+        nav2 = new TKestoNavigator(&pad);
+        for (int i = 0; i < kNavigators - 2; ++i) new TKestoNavigator(&pad);
+    }
+
+    void Replace(std::int32_t start, std::int32_t stop, const char16_t* text) {
+        nav1->SetPos(start);
+        nav2->SetPos(stop);
+        const std::int32_t oldStopPar = nav2->ParNumber();
+        std::int32_t lengthChange, linesChange;
+        bool removedDyn;
+        pad.Paragraphs().InsertBuf(text, *nav1, *nav2, false, true, lengthChange, linesChange, removedDyn);
+        MoveNavigatorsAfterEdit(pad, *nav1, *nav2, stop, oldStopPar);
+    }
+};
+
+double Percentile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+void BM_TypeAtRandomPlaces(benchmark::State& state) {
+    Editor editor;
+    std::mt19937 rng(42);
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.clear();
+        TParagraphsList& list = editor.pad.Paragraphs();
+        for (int i = 0; i < 10000; ++i) {
+            const ParInfo* par = list.ParPtr(static_cast<std::int32_t>(rng() % kParagraphs));
+            const auto offset = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(ParGetLength(par) + 1));
+            const std::int32_t pos = par->StartOffset + offset;
+            const auto begin = Clock::now();
+            editor.Replace(pos, pos, u"x");
+            times.push_back(Microseconds(Clock::now() - begin));
+        }
+    }
+    state.counters["median_us"] = Percentile(times, 0.5);
+    state.counters["p99_us"] = Percentile(times, 0.99);
+    state.counters["paragraphs"] = editor.pad.ParagraphCount();
+}
+BENCHMARK(BM_TypeAtRandomPlaces)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DeleteAndReinsert100Paragraphs(benchmark::State& state) {
+    Editor editor;
+    TParagraphsList& list = editor.pad.Paragraphs();
+    const std::int32_t start = list.ParPtr(kParagraphs / 2)->StartOffset;
+    const std::int32_t stop = list.ParPtr(kParagraphs / 2 + 100)->StartOffset;
+    std::vector<char16_t> text(static_cast<std::size_t>(stop - start) + 1);
+    editor.nav1->SetPos(start);
+    editor.nav1->GetTextBuf(text.data(), stop - start);
+    double deleteUs = 0, insertUs = 0;
+    for (auto _ : state) {
+        auto begin = Clock::now();
+        editor.Replace(start, stop, u"");
+        deleteUs = Microseconds(Clock::now() - begin);
+        begin = Clock::now();
+        editor.Replace(start, start, text.data());
+        insertUs = Microseconds(Clock::now() - begin);
+    }
+    state.counters["delete_us"] = deleteUs;
+    state.counters["reinsert_us"] = insertUs;
+}
+BENCHMARK(BM_DeleteAndReinsert100Paragraphs)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+}  // namespace
+}  // namespace kesto
+
+BENCHMARK_MAIN();
