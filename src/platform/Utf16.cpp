@@ -8,16 +8,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf16(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-    } else {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (c >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
-}
-
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -45,15 +35,16 @@ std::size_t StrLen(const char16_t* s) {
     return n;
 }
 
-std::u16string ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
+std::u16string ToUtf16(std::string_view utf8, bool* valid) {
+    if (valid != nullptr) *valid = true;
     const std::size_t n = utf8.size();
+    std::u16string out(n, u'\0');  // never more code units than bytes
+    char16_t* o = out.data();
+    std::size_t i = 0;
     while (i < n) {
         const auto b0 = static_cast<std::uint8_t>(utf8[i]);
         if (b0 < 0x80) {
-            out += static_cast<char16_t>(b0);
+            *o++ = static_cast<char16_t>(b0);
             ++i;
             continue;
         }
@@ -67,7 +58,8 @@ std::u16string ToUtf16(std::string_view utf8) {
         } else if (b0 >= 0xF0 && b0 <= 0xF4) {
             extra = 3, c = b0 & 0x07, minimum = 0x10000;
         } else {
-            out += kReplacement;
+            *o++ = kReplacement;
+            if (valid != nullptr) *valid = false;
             ++i;
             continue;
         }
@@ -79,13 +71,21 @@ std::u16string ToUtf16(std::string_view utf8) {
         }
         const bool complete = j == i + 1 + static_cast<std::size_t>(extra);
         if (!complete || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out += kReplacement;
+            *o++ = kReplacement;
+            if (valid != nullptr) *valid = false;
             i = j;
             continue;
         }
-        AppendUtf16(out, c);
+        if (c < 0x10000) {
+            *o++ = static_cast<char16_t>(c);
+        } else {
+            c -= 0x10000;
+            *o++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        }
         i = j;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/Streams.h"
 
 #include "textstore/DynArray2.h"
 #include "textstore/ParRecords.h"
@@ -18,6 +21,21 @@ struct TBufferRecord {
 
 // The flat text holds at most this many characters, so positions fit 32 bits.
 inline constexpr std::int32_t kMaxTextLength = 0x7FFFFFFF;
+
+// How paragraph ends are written: CR LF, LF CR, CR or LF.
+enum TkpsLineBreak { psbCRLF, psbLFCR, psbCR, psbLF };
+
+class TParagraphsList;
+using TListProgressEvent = std::function<void(TParagraphsList& Sender)>;
+
+struct TLoadReport {
+    bool StoppedAtNull = false;     // a zero character ended the text early
+    std::int64_t NullPosition = -1;  // its position in the stream, where the stream was left
+};
+
+struct TSaveReport {
+    std::int64_t Unwritable = 0;  // code units the byte form cannot hold, written as '?'
+};
 
 // The whole text of a control: one record per paragraph. A position counts every paragraph
 // end as two characters (CR LF), whatever the file's line break.
@@ -54,6 +72,18 @@ public:
     void InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKestoNavigator& Nav2, bool TrimSpaces, bool CheckFormat,
                    std::int32_t& LengthChange, std::int32_t& LinesChange, bool& RemovedDyn);
 
+    // Reads paragraphs from the stream's position to its end into an emptied list (CleanUp
+    // first): one byte (Ascii) or one UTF-16 little-endian unit per character, paragraph ends
+    // CR LF, LF CR, CR or LF, with LineBreak set to the kind of the last one. A zero character
+    // becomes NullReplacement, or ends the text when that is 0 (the report says where).
+    // Whatever happens, the list is left consistent with at least one paragraph.
+    TLoadReport LoadFromStream(TStream& Stream, bool Ascii, char16_t NullReplacement, bool DiscardTrailingSpaces,
+                               TkpsLineBreak& LineBreak, const TListProgressEvent& OnProgress, std::int32_t Interval);
+    // Writes all paragraphs at the stream's position, separated by LineBreak. StripCodes (with
+    // static formatting on) leaves stray code pairs out of what is written.
+    TSaveReport SaveToStream(TStream& Stream, bool Ascii, bool StripCodes, bool DiscardTrailingSpaces,
+                             TkpsLineBreak LineBreak, const TListProgressEvent& OnProgress, std::int32_t Interval);
+
     // Raises "Text too long" unless the text can grow by lengthChange and stay below 2^31.
     void CheckLengthChange(std::int64_t lengthChange) const;
 
@@ -71,8 +101,8 @@ public:
     std::int32_t fUpdateStartPar = 0;
     std::int32_t fUpdateStopPar = -1;
     bool fNoCompleteFormat = false;
-    std::int32_t fLoadPosition = 0;
-    std::int32_t fSavePosition = 0;
+    std::int64_t fLoadPosition = 0;  // stream position reached by loading
+    std::int32_t fSavePosition = 0;  // paragraph reached by saving
 };
 
 }  // namespace kesto

@@ -33,4 +33,8 @@ constexpr void ToggleStyleCode(TFontStyles& style, char16_t c) {
 // A copy of text without its format code characters.
 std::u16string StripFormatCodes(std::u16string_view text);
 
+// Removes the stray pairs of a paragraph's text: two equal codes with only other codes between
+// them switch a style on and straight off again. Answers whether anything was removed.
+bool RemoveStrayPairs(std::u16string& text);
+
 }  // namespace kesto

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/headless/ManualClock.h"
+#include "support/StoreBuilder.h"
+#include "support/StoreInvariants.h"
+#include "textstore/ParagraphsList.h"
+
+namespace kesto {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Utf16Bytes(const std::u16string& text) {
+    std::string bytes;
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+TMemoryStream StreamOf(const std::string& bytes) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    return stream;
+}
+
+std::string Contents(TMemoryStream& stream) {
+    return std::string(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+}
+
+struct Loaded {
+    TParagraphsList list;
+    TkpsLineBreak lineBreak = psbCRLF;
+    TLoadReport report;
+};
+
+void Load(Loaded& out, const std::string& bytes, bool ascii, char16_t nullReplacement = 0, bool staticFormat = false,
+          bool discardTrailingSpaces = false) {
+    TMemoryStream stream = StreamOf(bytes);
+    out.list.CleanUp();
+    out.list.fStaticFormat = staticFormat;
+    out.report = out.list.LoadFromStream(stream, ascii, nullReplacement, discardTrailingSpaces, out.lineBreak, nullptr, 300);
+}
+
+std::vector<std::u16string> Paragraphs(const TParagraphsList& list) {
+    std::vector<std::u16string> out;
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const ParInfo* par = list.ParPtr(i);
+        out.emplace_back(par->ParText, par->ParText + ParGetLength(par));
+    }
+    return out;
+}
+
+TEST(LoadSave, LoadingCases) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        char16_t nullReplacement;
+        bool discardTrailingSpaces;
+        std::vector<std::u16string> paragraphs;
+        TkpsLineBreak lineBreak;  // psbCRLF also when the text has no break: the caller's value stays
+    };
+    const Case cases[] = {
+        {"empty stream", u"", 0, false, {u""}, psbCRLF},
+        {"trailing CR LF", u"ab\r\n", 0, false, {u"ab", u""}, psbCRLF},
+        {"CR LF CR LF", u"\r\n\r\n", 0, false, {u"", u"", u""}, psbCRLF},
+        {"LF CR", u"a\n\rb", 0, false, {u"a", u"b"}, psbLFCR},
+        {"CR CR", u"a\r\rb", 0, false, {u"a", u"", u"b"}, psbCR},
+        {"LF LF", u"a\n\n", 0, false, {u"a", u"", u""}, psbLF},
+        {"mixed breaks: the last kind wins", u"a\r\nb\nc\rd", 0, false, {u"a", u"b", u"c", u"d"}, psbCR},
+        {"a zero ends the text", u"ab\0cd\r\nef"s, 0, false, {u"ab"}, psbCRLF},
+        {"a zero replaced", u"ab\0cd"s, u' ', false, {u"ab cd"}, psbCRLF},
+        {"trailing blanks dropped", u"a \t\r\nb  ", 0, true, {u"a", u"b"}, psbCRLF},
+        {"control characters are text", u"a\x05\x1A\x19", 0, false, {u"a\x05\x1A\x19"}, psbCRLF},
+    };
+    for (const Case& c : cases) {
+        for (bool ascii : {true, false}) {
+            std::string bytes;
+            if (ascii)
+                for (char16_t ch : c.text) bytes += static_cast<char>(ch);
+            else
+                bytes = Utf16Bytes(c.text);
+            Loaded loaded;
+            Load(loaded, bytes, ascii, c.nullReplacement, false, c.discardTrailingSpaces);
+            EXPECT_EQ(Paragraphs(loaded.list), c.paragraphs) << c.what << (ascii ? " (bytes)" : " (UTF-16)");
+            EXPECT_EQ(loaded.lineBreak, c.lineBreak) << c.what;
+            EXPECT_STORE_OK(loaded.list) << c.what;
+            EXPECT_EQ(loaded.list.fUpdateStopPar, loaded.list.Count() - 1);
+        }
+    }
+}
+
+TEST(LoadSave, ZeroStopIsReported) {
+    Loaded loaded;
+    TMemoryStream stream = StreamOf(Utf16Bytes(u"abc\r\nd\0ef"s));
+    loaded.report = loaded.list.LoadFromStream(stream, false, 0, false, loaded.lineBreak, nullptr, 300);
+    EXPECT_TRUE(loaded.report.StoppedAtNull);
+    EXPECT_EQ(loaded.report.NullPosition, 12);
+    EXPECT_EQ(stream.Position(), 12);  // left at the zero
+    EXPECT_EQ(test::FlatText(loaded.list), u"abc\r\nd");
+
+    Load(loaded, "abc", true);
+    EXPECT_FALSE(loaded.report.StoppedAtNull);
+}
+
+TEST(LoadSave, ByteFormIsCodeUnitsUpTo255) {
+    Loaded loaded;
+    Load(loaded, "\xE9\x41", true);
+    EXPECT_EQ(Paragraphs(loaded.list)[0], u"\u00E9A");
+
+    TParagraphsList list;
+    test::FillStore(list, {u"a\u4E00\u00FF"});
+    TMemoryStream out;
+    const TSaveReport report = list.SaveToStream(out, true, false, false, psbCRLF, nullptr, 300);
+    EXPECT_EQ(Contents(out), "a?\xFF");  // never a stray NUL or code in the file
+    EXPECT_EQ(report.Unwritable, 1);
+}
+
+TEST(LoadSave, StartStylesRunAcrossParagraphs) {
+    Loaded loaded;
+    Load(loaded, "a\x02" "b\r\n\x02" "c\x15\r\nd\r\n", true, 0, true);
+    TParagraphsList& list = loaded.list;
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(ParGetStartAttrib(list.ParPtr(0)), TFontStyles{});
+    EXPECT_EQ(ParGetStartAttrib(list.ParPtr(1)), TFontStyles{fsBold});
+    EXPECT_EQ(ParGetStartAttrib(list.ParPtr(2)), TFontStyles{fsUnderline});
+    EXPECT_FALSE(ParIsExtended(list.ParPtr(0)));
+    EXPECT_TRUE(ParIsExtended(list.ParPtr(1)));
+    EXPECT_STORE_OK(list, {.StyleChain = true});
+
+    Load(loaded, "a\x02" "b\r\nc", true, 0, false);  // codes are text without static formatting
+    EXPECT_FALSE(ParIsExtended(loaded.list.ParPtr(1)));
+}
+
+TEST(LoadSave, StrayPairsAreDroppedOnlyFromTheWrittenCopy) {
+    TParagraphsList list;
+    test::FillStore(list, {u"x\x02\x15\x02y", u"\x01\x01\x03\x04\x03"});
+    list.fStaticFormat = true;
+    TMemoryStream out;
+    list.SaveToStream(out, true, true, false, psbLF, nullptr, 300);
+    EXPECT_EQ(Contents(out), "x\x15y\n\x04");
+    EXPECT_EQ(test::FlatText(list), u"x\x02\x15\x02y\r\n\x01\x01\x03\x04\x03");
+
+    TMemoryStream unstripped;
+    list.fStaticFormat = false;  // without static formatting they are text
+    list.SaveToStream(unstripped, true, true, false, psbLF, nullptr, 300);
+    EXPECT_EQ(Contents(unstripped), "x\x02\x15\x02y\n\x01\x01\x03\x04\x03");
+}
+
+TEST(LoadSave, SavesEveryBreakKindAndTrims) {
+    TParagraphsList list;
+    test::FillStore(list, {u"a ", u"b\t", u""});
+    const struct {
+        TkpsLineBreak kind;
+        const char* bytes;
+    } cases[] = {{psbCRLF, "a\r\nb\r\n"}, {psbLFCR, "a\n\rb\n\r"}, {psbCR, "a\rb\r"}, {psbLF, "a\nb\n"}};
+    for (const auto& c : cases) {
+        TMemoryStream out;
+        list.SaveToStream(out, true, false, true, c.kind, nullptr, 300);
+        EXPECT_EQ(Contents(out), c.bytes);
+    }
+    TMemoryStream wide;
+    list.SaveToStream(wide, false, false, false, psbCRLF, nullptr, 300);
+    EXPECT_EQ(Contents(wide), Utf16Bytes(u"a \r\nb\t\r\n"));
+}
+
+// Paragraphs far longer than a load buffer, and many buffers of short ones, come back intact.
+TEST(LoadSave, LongParagraphsAndManyBuffers) {
+    std::u16string text;
+    for (int i = 0; i < 300000; ++i) text += static_cast<char16_t>(u'a' + i % 26);
+    text += u"\r\n";
+    for (int i = 0; i < 40000; ++i) text += u"line " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"\r\n";
+    text += std::u16string(140000, u'z');
+    for (bool ascii : {true, false}) {
+        std::string bytes;
+        if (ascii)
+            for (char16_t ch : text) bytes += static_cast<char>(ch);
+        else
+            bytes = Utf16Bytes(text);
+        Loaded loaded;
+        Load(loaded, bytes, ascii);
+        ASSERT_EQ(loaded.list.Count(), 40002);
+        EXPECT_EQ(test::FlatText(loaded.list), text);
+        EXPECT_EQ(ParGetLength(loaded.list.ParPtr(0)), 300000);
+        EXPECT_TRUE(ParIsExtended(loaded.list.ParPtr(0)));
+        EXPECT_STORE_OK(loaded.list);
+        TMemoryStream out;
+        loaded.list.SaveToStream(out, ascii, false, false, loaded.lineBreak, nullptr, 300);
+        EXPECT_EQ(Contents(out), bytes);
+        // Load buffers are trimmed: the text's buffers hold little more than the text.
+        std::size_t buffers = loaded.list.fBufferList.size();
+        EXPECT_LE(buffers, text.size() / 57000 + 3);
+    }
+}
+
+// A stream that fails part way: what was read stays, consistent, and the error reaches the caller.
+class TFailingStream : public TMemoryStream {
+public:
+    explicit TFailingStream(std::int64_t failAt) : fFailAt(failAt) {}
+    std::int64_t Read(void* buffer, std::int64_t count) override {
+        if (Position() + count > fFailAt) throw EReadError("disk gone");
+        return TMemoryStream::Read(buffer, count);
+    }
+
+private:
+    std::int64_t fFailAt;
+};
+
+TEST(LoadSave, ReadFailureKeepsWhatWasRead) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) bytes += "line\r\n";
+    for (std::int64_t failAt : {std::int64_t{0}, std::int64_t{70000}}) {
+        TFailingStream stream(failAt);
+        stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        stream.SetPosition(0);
+        TParagraphsList list;
+        TkpsLineBreak lineBreak = psbCR;
+        list.fModified = true;
+        EXPECT_THROW(list.LoadFromStream(stream, true, 0, false, lineBreak, nullptr, 300), EReadError);
+        EXPECT_GE(list.Count(), 1);  // never a store without a paragraph
+        EXPECT_FALSE(list.fModified);
+        EXPECT_STORE_OK(list);
+        EXPECT_EQ(list.fUpdateStopPar, list.Count() - 1);
+    }
+}
+
+TEST(LoadSave, ProgressFollowsTheClock) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) bytes += "x\n";
+    TManualClock clock(1000);
+    TParagraphsList list;
+    int reports = 0;
+    std::int64_t lastPosition = 0;
+    const TListProgressEvent progress = [&](TParagraphsList& sender) {
+        ++reports;
+        lastPosition = sender.fLoadPosition;
+        clock.Advance(100);
+    };
+    TMemoryStream stream = StreamOf(bytes);
+    TkpsLineBreak lineBreak = psbCRLF;
+    list.LoadFromStream(stream, true, 0, false, lineBreak, progress, 300);
+    EXPECT_EQ(reports, 0);  // the clock never reached the deadline
+    list.CleanUp();
+    stream.SetPosition(0);
+    list.LoadFromStream(stream, true, 0, false, lineBreak, progress, 0);
+    EXPECT_EQ(reports, 1000 / 16);  // the deadline is always reached: every 16th paragraph
+    EXPECT_EQ(lastPosition, 2000);
+
+    reports = 0;
+    TMemoryStream out;
+    list.SaveToStream(out, true, false, false, psbLF, progress, 0);
+    EXPECT_EQ(reports, 1);  // only the final report: no time passed while saving
+    EXPECT_EQ(list.fSavePosition, list.Count());
+}
+
+}  // namespace
+}  // namespace kesto
