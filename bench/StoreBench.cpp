@@ -60,6 +60,24 @@ void BM_UpdateOffsetsLines(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateOffsetsLines)->Unit(benchmark::kMicrosecond);
 
+// Loading a million lines of headers from memory in the byte form.
+void BM_LoadFromStream(benchmark::State& state) {
+    std::string bytes;
+    for (const std::u16string& line : Lines()) {
+        for (char16_t c : line) bytes += static_cast<char>(c);
+        bytes += '\n';
+    }
+    for (auto _ : state) {
+        TParagraphsList list;
+        TPointerStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        TkpsLineBreak lineBreak = psbCRLF;
+        list.LoadFromStream(stream, true, 0, false, lineBreak, nullptr, 300);
+        benchmark::DoNotOptimize(list.Count());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace kesto
 

@@ -1,5 +1,7 @@
 #include "platform/Encoding.h"
 
+#include <cstring>
+
 #include "platform/Utf16.h"
 
 namespace kesto {
@@ -142,16 +144,7 @@ std::vector<std::uint8_t> TEncoding::Encode(std::u16string_view text, std::int64
             break;
         }
         case enUTF8: {
-            for (std::size_t i = 0; i < text.size(); ++i) {
-                const char16_t c = text[i];
-                const bool high = c >= 0xD800 && c <= 0xDBFF;
-                if ((high && (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)) ||
-                    (c >= 0xDC00 && c <= 0xDFFF))
-                    ++unwritten;
-                else if (high)
-                    ++i;
-            }
-            const std::string bytes = ToUtf8(text);
+            const std::string bytes = ToUtf8(text, &unwritten);
             out.assign(bytes.begin(), bytes.end());
             break;
         }
@@ -191,17 +184,27 @@ std::optional<TDetectedEncoding> DetectPreamble(std::span<const std::uint8_t> by
     return std::nullopt;
 }
 
-bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
+TUtf8Scan ScanUtf8(std::span<const std::uint8_t> bytes) {
     const std::size_t n = bytes.size();
+    const std::uint8_t* p = bytes.data();
+    bool ascii = true;
     std::size_t i = 0;
     while (i < n) {
-        const std::uint8_t b = bytes[i];
+        while (i + 8 <= n) {  // ASCII eight bytes at a time
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ull) != 0) break;
+            i += 8;
+        }
+        if (i >= n) break;
+        const std::uint8_t b = p[i];
         if (b < 0x80) {
             ++i;
             continue;
         }
+        ascii = false;
         // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
-        int extra;
+        std::size_t extra;
         std::uint8_t low = 0x80, high = 0xBF;
         if (b >= 0xC2 && b <= 0xDF) {
             extra = 1;
@@ -214,20 +217,20 @@ bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
             if (b == 0xF0) low = 0x90;
             if (b == 0xF4) high = 0x8F;
         } else {
-            return false;
+            return {false, false};
         }
-        if (i + static_cast<std::size_t>(extra) >= n) return false;  // truncated
-        if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
-        for (int k = 2; k <= extra; ++k)
-            if ((bytes[i + static_cast<std::size_t>(k)] & 0xC0) != 0x80) return false;
-        i += static_cast<std::size_t>(extra) + 1;
+        if (i + extra >= n) return {false, false};  // truncated
+        if (p[i + 1] < low || p[i + 1] > high) return {false, false};
+        for (std::size_t k = 2; k <= extra; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return {false, false};
+        i += extra + 1;
     }
-    return true;
+    return {true, ascii};
 }
 
 TDetectedEncoding ChooseEncoding(std::span<const std::uint8_t> bytes) {
     if (auto marked = DetectPreamble(bytes)) return *marked;
-    return {TEncoding(IsValidUtf8(bytes) ? enUTF8 : enANSI), 0};
+    return {TEncoding(ScanUtf8(bytes).Valid ? enUTF8 : enANSI), 0};
 }
 
 }  // namespace kesto

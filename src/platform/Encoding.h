@@ -48,6 +48,10 @@ std::optional<TDetectedEncoding> DetectPreamble(std::span<const std::uint8_t> by
 // bytes are valid UTF-8, else the byte form, which keeps every byte as it was.
 TDetectedEncoding ChooseEncoding(std::span<const std::uint8_t> bytes);
 
-bool IsValidUtf8(std::span<const std::uint8_t> bytes);
+struct TUtf8Scan {
+    bool Valid;  // well-formed UTF-8
+    bool Ascii;  // no byte above 127: the byte form and UTF-8 read such text alike
+};
+TUtf8Scan ScanUtf8(std::span<const std::uint8_t> bytes);
 
 }  // namespace kesto

@@ -119,6 +119,28 @@ void TMemoryStream::SaveToFile(const std::string& fileName) {
     SaveToStream(file);
 }
 
+// TPointerStream
+
+std::int64_t TPointerStream::Read(void* buffer, std::int64_t count) {
+    if (count <= 0 || fPosition >= fSize) return 0;
+    const std::int64_t n = std::min(count, fSize - fPosition);
+    std::memcpy(buffer, fData + fPosition, static_cast<std::size_t>(n));
+    fPosition += n;
+    return n;
+}
+
+std::int64_t TPointerStream::Write(const void*, std::int64_t) { throw EWriteError(SWriteError); }
+
+std::int64_t TPointerStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    std::int64_t base = 0;
+    if (origin == soCurrent) base = fPosition;
+    if (origin == soEnd) base = fSize;
+    fPosition = std::max<std::int64_t>(0, base + offset);
+    return fPosition;
+}
+
+void TPointerStream::SetSize(std::int64_t) { throw EWriteError(SWriteError); }
+
 // TFileStream
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fFileName(fileName) {

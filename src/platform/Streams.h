@@ -55,6 +55,23 @@ private:
     std::int64_t fPosition = 0;
 };
 
+// A read-only stream over memory it does not own, which must outlive it.
+class TPointerStream : public TStream {
+public:
+    TPointerStream(const void* data, std::int64_t size) : fData(static_cast<const std::uint8_t*>(data)), fSize(size) {}
+
+    std::int64_t Read(void* buffer, std::int64_t count) override;
+    // Raises "Stream write error": the memory is not the stream's to change.
+    std::int64_t Write(const void* buffer, std::int64_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+    void SetSize(std::int64_t size) override;
+
+private:
+    const std::uint8_t* fData;
+    std::int64_t fSize;
+    std::int64_t fPosition = 0;
+};
+
 enum TFileMode : std::uint16_t { fmOpenRead = 0, fmOpenWrite = 1, fmOpenReadWrite = 2, fmCreate = 0xFF00 };
 
 // A stream on a file. fmCreate makes a new empty file (or empties an existing one) open for

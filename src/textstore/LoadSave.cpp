@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/TickCount.h"
+#include "platform/Utf16.h"
 #include "textstore/CharClass.h"
 #include "textstore/ParagraphsList.h"
 #include "textstore/StyleCodes.h"
@@ -23,62 +24,126 @@ bool IsBlank(char16_t c) {
 
 bool TickReached(std::uint32_t deadline) { return static_cast<std::int32_t>(GetTickCount() - deadline) >= 0; }
 
-// Reads load text chunk by chunk, one byte or one little-endian UTF-16 unit per character.
+// Reads load text chunk by chunk in one of the text forms.
 class TCharReader {
 public:
-    TCharReader(TStream& stream, bool ascii)
-        : fStream(stream), fWidth(ascii ? 1 : 2), fStart(stream.Position()), fAvailable((stream.Size() - fStart) / fWidth) {}
+    TCharReader(TStream& stream, TTextForm form)
+        : fStream(stream), fForm(form), fWidth(form == tfUtf16 ? 2 : 1), fStart(stream.Position()),
+          fStreamLeft((stream.Size() - fStart) / fWidth) {}
 
-    std::int64_t Available() const { return fAvailable; }
-    std::int64_t Remaining() const { return fAvailable - fRead; }
-    std::int64_t Read() const { return fRead; }
-    std::int64_t StreamPosition(std::int64_t charIndex) const { return fStart + charIndex * fWidth; }
+    // Characters still to come; for UTF-8 a bound (never more code units than bytes).
+    std::int64_t Remaining() const { return fStreamLeft + static_cast<std::int64_t>(fBytes.size() - fUsed); }
+    std::int64_t ReadSoFar() const { return fRead; }
+    bool Malformed() const { return !fDecoder.Valid(); }
 
-    // Reads n characters into out.
-    void ReadInto(char16_t* out, std::int64_t n) {
-        if (fWidth == 2 && std::endian::native == std::endian::little) {
-            fStream.ReadBuffer(out, n * 2);
-        } else {
-            fBytes.resize(static_cast<std::size_t>(n * fWidth));
-            fStream.ReadBuffer(fBytes.data(), n * fWidth);
-            if (fWidth == 1)
+    // Reads up to room characters into out and answers how many; 0 only when the next
+    // character needs more room (a UTF-16 surrogate pair) or nothing is left.
+    std::int64_t ReadInto(char16_t* out, std::int64_t room) {
+        std::int64_t got = 0;
+        switch (fForm) {
+            case tfUtf16:
+                got = std::min(room, fStreamLeft);
+                if (std::endian::native == std::endian::little) {
+                    fStream.ReadBuffer(out, got * 2);
+                } else {
+                    Fill(got * 2);
+                    for (std::int64_t k = 0; k < got; ++k) out[k] = static_cast<char16_t>(fBytes[2 * k] | fBytes[2 * k + 1] << 8);
+                    fUsed = fBytes.size();
+                }
+                fStreamLeft -= got;
+                break;
+            case tfBytes:
+                got = std::min(room, fStreamLeft);
+                Fill(got);
                 std::copy(fBytes.begin(), fBytes.end(), out);
-            else
-                for (std::int64_t k = 0; k < n; ++k) out[k] = static_cast<char16_t>(fBytes[2 * k] | fBytes[2 * k + 1] << 8);
+                fUsed = fBytes.size();
+                fStreamLeft -= got;
+                break;
+            case tfUtf8:
+                for (;;) {
+                    const bool final = fStreamLeft == 0;
+                    const auto step = fDecoder.Decode(fBytes.data() + fUsed, fBytes.size() - fUsed, out, static_cast<std::size_t>(room), final);
+                    fUsed += step.Consumed;
+                    got = static_cast<std::int64_t>(step.Written);
+                    if (got > 0 || final || room < 2) break;
+                    Refill();  // a sequence was cut at the end of the bytes read so far
+                }
+                if (fUsed == fBytes.size() && fStreamLeft > 0) Refill();
+                break;
         }
-        fRead += n;
+        fRead += got;
+        return got;
     }
 
+    // The stream position of the zero character at character index `index` (the first zero).
+    std::int64_t ZeroPosition(std::int64_t index) const { return fForm == tfUtf8 ? fFirstZeroByte : fStart + index * fWidth; }
+
 private:
+    void Fill(std::int64_t bytes) {
+        fBytes.resize(static_cast<std::size_t>(bytes));
+        fStream.ReadBuffer(fBytes.data(), bytes);
+        fUsed = 0;
+    }
+    // Keeps the bytes not yet decoded and reads the next piece after them.
+    void Refill() {
+        fBytes.erase(fBytes.begin(), fBytes.begin() + static_cast<std::ptrdiff_t>(fUsed));
+        fUsed = 0;
+        const std::int64_t n = std::min<std::int64_t>(fStreamLeft, 1 << 16);
+        const std::size_t at = fBytes.size();
+        fBytes.resize(at + static_cast<std::size_t>(n));
+        const std::int64_t position = fStream.Position();
+        fStream.ReadBuffer(fBytes.data() + at, n);
+        fStreamLeft -= n;
+        if (fFirstZeroByte < 0) {
+            const auto* zero = static_cast<const std::uint8_t*>(std::memchr(fBytes.data() + at, 0, static_cast<std::size_t>(n)));
+            if (zero != nullptr) fFirstZeroByte = position + (zero - (fBytes.data() + at));
+        }
+    }
+
     TStream& fStream;
+    const TTextForm fForm;
     const int fWidth;
     const std::int64_t fStart;
-    const std::int64_t fAvailable;
+    std::int64_t fStreamLeft;  // characters (bytes for UTF-8) not read from the stream yet
     std::int64_t fRead = 0;
-    std::vector<std::uint8_t> fBytes;
+    std::vector<std::uint8_t> fBytes;  // bytes read and not yet turned into characters, from fUsed on
+    std::size_t fUsed = 0;
+    TUtf8Decoder fDecoder;
+    std::int64_t fFirstZeroByte = -1;
 };
 
 // Collects written bytes and hands them to the stream in large pieces.
 class TByteWriter {
 public:
-    TByteWriter(TStream& stream, bool ascii) : fStream(stream), fAscii(ascii) { fBytes.reserve(kFlushAt + 1024); }
+    TByteWriter(TStream& stream, TTextForm form) : fStream(stream), fForm(form) { fBytes.reserve(kFlushAt + 4 * 16384); }
 
     void Write(const char16_t* text, std::size_t n, std::int64_t& unwritable) {
         while (n > 0) {
-            const std::size_t piece = std::min<std::size_t>(n, 16384);
+            std::size_t piece = std::min<std::size_t>(n, 16384);
+            if (piece < n && text[piece - 1] >= 0xD800 && text[piece - 1] <= 0xDBFF) ++piece;  // keep a pair together
             const std::size_t at = fBytes.size();
-            if (fAscii) {
-                fBytes.resize(at + piece);
-                for (std::size_t k = 0; k < piece; ++k) {
-                    const char16_t c = text[k];
-                    if (c > 0xFF) ++unwritable;
-                    fBytes[at + k] = c > 0xFF ? std::uint8_t{'?'} : static_cast<std::uint8_t>(c);
-                }
-            } else {
-                fBytes.resize(at + 2 * piece);
-                for (std::size_t k = 0; k < piece; ++k) {
-                    fBytes[at + 2 * k] = static_cast<std::uint8_t>(text[k]);
-                    fBytes[at + 2 * k + 1] = static_cast<std::uint8_t>(text[k] >> 8);
+            switch (fForm) {
+                case tfBytes:
+                    fBytes.resize(at + piece);
+                    for (std::size_t k = 0; k < piece; ++k) {
+                        const char16_t c = text[k];
+                        if (c > 0xFF) ++unwritable;
+                        fBytes[at + k] = c > 0xFF ? std::uint8_t{'?'} : static_cast<std::uint8_t>(c);
+                    }
+                    break;
+                case tfUtf16:
+                    fBytes.resize(at + 2 * piece);
+                    for (std::size_t k = 0; k < piece; ++k) {
+                        fBytes[at + 2 * k] = static_cast<std::uint8_t>(text[k]);
+                        fBytes[at + 2 * k + 1] = static_cast<std::uint8_t>(text[k] >> 8);
+                    }
+                    break;
+                case tfUtf8: {
+                    fBytes.resize(at + 3 * piece);
+                    char* start = reinterpret_cast<char*>(fBytes.data() + at);
+                    const char* end = PutUtf8(std::u16string_view(text, piece), start, unwritable);
+                    fBytes.resize(at + static_cast<std::size_t>(end - start));
+                    break;
                 }
             }
             text += piece;
@@ -94,17 +159,17 @@ public:
 private:
     static constexpr std::size_t kFlushAt = 1 << 16;
     TStream& fStream;
-    const bool fAscii;
+    const TTextForm fForm;
     std::vector<std::uint8_t> fBytes;
 };
 
 }  // namespace
 
-TLoadReport TParagraphsList::LoadFromStream(TStream& Stream, bool Ascii, char16_t NullReplacement,
+TLoadReport TParagraphsList::LoadFromStream(TStream& Stream, TTextForm Form, char16_t NullReplacement,
                                             bool DiscardTrailingSpaces, TkpsLineBreak& LineBreak,
                                             const TListProgressEvent& OnProgress, std::int32_t Interval) {
     TLoadReport report;
-    TCharReader reader(Stream, Ascii);
+    TCharReader reader(Stream, Form);
 
     char16_t* buf = nullptr;
     std::int64_t cap = 0;     // characters the current buffer holds, not counting the terminator slot
@@ -199,15 +264,17 @@ TLoadReport TParagraphsList::LoadFromStream(TStream& Stream, bool Ascii, char16_
     };
 
     try {
-        cap = std::min(kLoadChunk, reader.Available());
+        cap = std::min(kLoadChunk, reader.Remaining());
         buf = newBuffer(cap);
+        bool stalled = false;  // the next character did not fit the buffer's last place
         for (;;) {
             if (i == filled) {
                 if (reader.Remaining() == 0) break;
-                if (filled == cap) changeBuffer();
-                const std::int64_t n = std::min(cap - filled, reader.Remaining());
-                reader.ReadInto(buf + filled, n);
-                filled += n;
+                if (filled == cap || stalled) changeBuffer();
+                const std::int64_t got = reader.ReadInto(buf + filled, std::min(cap - filled, reader.Remaining()));
+                stalled = got == 0;
+                filled += got;
+                if (stalled && reader.Remaining() == 0) break;
                 continue;
             }
             // Most characters are plain text.
@@ -231,7 +298,7 @@ TLoadReport TParagraphsList::LoadFromStream(TStream& Stream, bool Ascii, char16_
             if (c == 0) {
                 if (NullReplacement == 0) {
                     report.StoppedAtNull = true;
-                    report.NullPosition = reader.StreamPosition(reader.Read() - (filled - i));
+                    report.NullPosition = reader.ZeroPosition(reader.ReadSoFar() - (filled - i));
                     break;
                 }
                 buf[i] = NullReplacement;
@@ -242,6 +309,7 @@ TLoadReport TParagraphsList::LoadFromStream(TStream& Stream, bool Ascii, char16_
         }
         finished = true;
         finishPar(i, true);
+        report.Malformed = reader.Malformed();
         if (report.StoppedAtNull) Stream.SetPosition(report.NullPosition);
     } catch (...) {
         // Keep what was read: the unfinished paragraph ends the text if it still fits.
@@ -260,7 +328,7 @@ TLoadReport TParagraphsList::LoadFromStream(TStream& Stream, bool Ascii, char16_
     return report;
 }
 
-TSaveReport TParagraphsList::SaveToStream(TStream& Stream, bool Ascii, bool StripCodes, bool DiscardTrailingSpaces,
+TSaveReport TParagraphsList::SaveToStream(TStream& Stream, TTextForm Form, bool StripCodes, bool DiscardTrailingSpaces,
                                           TkpsLineBreak LineBreak, const TListProgressEvent& OnProgress,
                                           std::int32_t Interval) {
     TSaveReport report;
@@ -269,7 +337,7 @@ TSaveReport TParagraphsList::SaveToStream(TStream& Stream, bool Ascii, bool Stri
     const char16_t* lineBreak = kBreaks[LineBreak];
     const std::size_t breakLength = LineBreak == psbCRLF || LineBreak == psbLFCR ? 2 : 1;
 
-    TByteWriter writer(Stream, Ascii);
+    TByteWriter writer(Stream, Form);
     std::u16string copy;
     const std::int32_t count = Count();
     for (std::int32_t p = 0; p < count; ++p) {

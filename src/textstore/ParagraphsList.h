@@ -28,13 +28,20 @@ enum TkpsLineBreak { psbCRLF, psbLFCR, psbCR, psbLF };
 class TParagraphsList;
 using TListProgressEvent = std::function<void(TParagraphsList& Sender)>;
 
+// How a stream holds text: one byte per character (taken as the code unit of its value),
+// UTF-16 little-endian code units, or UTF-8.
+enum TTextForm { tfBytes, tfUtf16, tfUtf8 };
+
 struct TLoadReport {
     bool StoppedAtNull = false;     // a zero character ended the text early
     std::int64_t NullPosition = -1;  // its position in the stream, where the stream was left
+    bool Malformed = false;          // UTF-8 that was not well formed; each bad sequence became U+FFFD
 };
 
 struct TSaveReport {
-    std::int64_t Unwritable = 0;  // code units the byte form cannot hold, written as '?'
+    // Code units the form cannot hold: above U+00FF in the byte form (written as '?'), unpaired
+    // surrogates in UTF-8 (written as U+FFFD).
+    std::int64_t Unwritable = 0;
 };
 
 // The whole text of a control: one record per paragraph. A position counts every paragraph
@@ -73,16 +80,26 @@ public:
                    std::int32_t& LengthChange, std::int32_t& LinesChange, bool& RemovedDyn);
 
     // Reads paragraphs from the stream's position to its end into an emptied list (CleanUp
-    // first): one byte (Ascii) or one UTF-16 little-endian unit per character, paragraph ends
+    // first): in the given form (Ascii: the byte form, else UTF-16), paragraph ends
     // CR LF, LF CR, CR or LF, with LineBreak set to the kind of the last one. A zero character
     // becomes NullReplacement, or ends the text when that is 0 (the report says where).
     // Whatever happens, the list is left consistent with at least one paragraph.
-    TLoadReport LoadFromStream(TStream& Stream, bool Ascii, char16_t NullReplacement, bool DiscardTrailingSpaces,
+    TLoadReport LoadFromStream(TStream& Stream, TTextForm Form, char16_t NullReplacement, bool DiscardTrailingSpaces,
                                TkpsLineBreak& LineBreak, const TListProgressEvent& OnProgress, std::int32_t Interval);
+    TLoadReport LoadFromStream(TStream& Stream, bool Ascii, char16_t NullReplacement, bool DiscardTrailingSpaces,
+                               TkpsLineBreak& LineBreak, const TListProgressEvent& OnProgress, std::int32_t Interval) {
+        return LoadFromStream(Stream, Ascii ? tfBytes : tfUtf16, NullReplacement, DiscardTrailingSpaces, LineBreak, OnProgress,
+                              Interval);
+    }
     // Writes all paragraphs at the stream's position, separated by LineBreak. StripCodes (with
     // static formatting on) leaves stray code pairs out of what is written.
-    TSaveReport SaveToStream(TStream& Stream, bool Ascii, bool StripCodes, bool DiscardTrailingSpaces,
+    TSaveReport SaveToStream(TStream& Stream, TTextForm Form, bool StripCodes, bool DiscardTrailingSpaces,
                              TkpsLineBreak LineBreak, const TListProgressEvent& OnProgress, std::int32_t Interval);
+    TSaveReport SaveToStream(TStream& Stream, bool Ascii, bool StripCodes, bool DiscardTrailingSpaces,
+                             TkpsLineBreak LineBreak, const TListProgressEvent& OnProgress, std::int32_t Interval) {
+        return SaveToStream(Stream, Ascii ? tfBytes : tfUtf16, StripCodes, DiscardTrailingSpaces, LineBreak, OnProgress,
+                            Interval);
+    }
 
     // Raises "Text too long" unless the text can grow by lengthChange and stay below 2^31.
     void CheckLengthChange(std::int64_t lengthChange) const;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Encoding.h"
+#include "platform/Utf16.h"
 
 namespace kesto {
 namespace {
@@ -53,10 +54,13 @@ TEST(Encoding, InvalidUtf8IsReported) {
     bool valid = true;
     EXPECT_EQ(TEncoding(enUTF8).Decode(Bytes("caf\xE9 ok"), &valid), u"caf\uFFFD ok");
     EXPECT_FALSE(valid);
-    EXPECT_FALSE(IsValidUtf8(Bytes("caf\xE9 ok")));
-    EXPECT_TRUE(IsValidUtf8(Bytes("caf\xC3\xA9 ok \xF0\x9F\x98\x80")));
+    EXPECT_FALSE(ScanUtf8(Bytes("caf\xE9 ok")).Valid);
+    const TUtf8Scan good = ScanUtf8(Bytes("caf\xC3\xA9 ok \xF0\x9F\x98\x80"));
+    EXPECT_TRUE(good.Valid);
+    EXPECT_FALSE(good.Ascii);
+    EXPECT_TRUE(ScanUtf8(Bytes("a long line of plain ASCII text")).Ascii);
     for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\x80"})
-        EXPECT_FALSE(IsValidUtf8(Bytes(bad))) << bad;
+        EXPECT_FALSE(ScanUtf8(Bytes(bad)).Valid) << bad;
 }
 
 TEST(Encoding, ValidityAgreesWithTheDecoder) {
@@ -66,7 +70,34 @@ TEST(Encoding, ValidityAgreesWithTheDecoder) {
         for (std::size_t n = rng() % 6; n > 0; --n) s += static_cast<char>(0x70 + rng() % 0x90);
         bool valid = false;
         TEncoding(enUTF8).Decode(Bytes(s), &valid);
-        ASSERT_EQ(IsValidUtf8(Bytes(s)), valid) << s;
+        ASSERT_EQ(ScanUtf8(Bytes(s)).Valid, valid) << s;
+    }
+}
+
+// Decoding in pieces of every size gives what decoding at once gives.
+TEST(Encoding, PiecewiseDecodingAgreesWithWholeDecoding) {
+    std::mt19937 rng(9);
+    for (int round = 0; round < 2000; ++round) {
+        std::string s;
+        static const std::string pieces[] = {"a", "\xC3\xA9", "\xE4\xB8\x80", "\xF0\x9F\x98\x80", "\x80", "\xC3", "\xED\xA0\x80", "\0"s};
+        for (std::size_t n = rng() % 40; n > 0; --n) s += pieces[rng() % std::size(pieces)];
+        bool wholeValid = false;
+        const std::u16string whole = TEncoding(enUTF8).Decode(Bytes(s), &wholeValid);
+        TUtf8Decoder decoder;
+        std::u16string pieced;
+        const auto* in = reinterpret_cast<const std::uint8_t*>(s.data());
+        std::size_t at = 0;
+        while (at < s.size()) {
+            const std::size_t size = std::min<std::size_t>(s.size() - at, 1 + rng() % 7);
+            const std::size_t room = 2 + rng() % 5;
+            char16_t out[8];
+            const bool final = at + size == s.size();
+            const auto step = decoder.Decode(in + at, size, out, room, final);
+            pieced.append(out, step.Written);
+            at += step.Consumed;
+        }
+        ASSERT_EQ(pieced, whole) << s;
+        ASSERT_EQ(decoder.Valid(), wholeValid) << s;
     }
 }
 

@@ -77,6 +77,18 @@ TEST(Streams, FileRoundTripThroughMemoryStreams) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy.Memory()), bytes.size()), bytes);
 }
 
+TEST(Streams, PointerStreamReadsMemoryItDoesNotOwn) {
+    const char data[] = "abcdef";
+    TPointerStream s(data, 6);
+    char buf[8] = {};
+    s.SetPosition(4);
+    EXPECT_EQ(s.Read(buf, 8), 2);
+    EXPECT_EQ(std::string(buf, 2), "ef");
+    EXPECT_EQ(s.Size(), 6);
+    EXPECT_THROW(s.WriteBuffer("x", 1), EWriteError);
+    EXPECT_THROW(s.SetSize(2), EWriteError);
+}
+
 TEST(Streams, OpenFailuresNameTheFileAndTheReason) {
     TempDir dir;
     const std::string missing = dir.File("missing.txt");

@@ -107,6 +107,39 @@ TEST(LoadSave, ZeroStopIsReported) {
     EXPECT_FALSE(loaded.report.StoppedAtNull);
 }
 
+// UTF-8 is read straight into the paragraphs: sequences cut by buffer ends, malformed bytes and
+// a zero all come out as decoding the whole text at once says.
+TEST(LoadSave, Utf8IsDecodedOnTheWay) {
+    std::string bytes;
+    std::u16string expected;
+    for (int i = 0; i < 70000; ++i) {
+        bytes += i % 3 == 0 ? "\xC3\xA9" : i % 3 == 1 ? "\xF0\x9F\x98\x80" : "x";
+        expected += i % 3 == 0 ? u"\u00E9" : i % 3 == 1 ? u"\U0001F600" : u"x";
+        if (i % 1000 == 999) {
+            bytes += "\r\n";
+            expected += u"\r\n";
+        }
+    }
+    Loaded loaded;
+    TMemoryStream stream = StreamOf(bytes);
+    loaded.report = loaded.list.LoadFromStream(stream, tfUtf8, 0, false, loaded.lineBreak, nullptr, 300);
+    EXPECT_EQ(test::FlatText(loaded.list), expected);
+    EXPECT_FALSE(loaded.report.Malformed);
+    EXPECT_STORE_OK(loaded.list);
+    TMemoryStream out;
+    const TSaveReport saved = loaded.list.SaveToStream(out, tfUtf8, false, false, loaded.lineBreak, nullptr, 300);
+    EXPECT_EQ(Contents(out), bytes);
+    EXPECT_EQ(saved.Unwritable, 0);
+
+    TMemoryStream bad = StreamOf("caf\xE9\r\nok\0more"s);
+    loaded.list.CleanUp();
+    loaded.report = loaded.list.LoadFromStream(bad, tfUtf8, 0, false, loaded.lineBreak, nullptr, 300);
+    EXPECT_TRUE(loaded.report.Malformed);
+    EXPECT_EQ(test::FlatText(loaded.list), u"caf\uFFFD\r\nok");
+    EXPECT_TRUE(loaded.report.StoppedAtNull);
+    EXPECT_EQ(loaded.report.NullPosition, 8);
+}
+
 TEST(LoadSave, ByteFormIsCodeUnitsUpTo255) {
     Loaded loaded;
     Load(loaded, "\xE9\x41", true);
