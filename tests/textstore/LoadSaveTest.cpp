@@ -94,6 +94,25 @@ TEST(LoadSave, LoadingCases) {
     }
 }
 
+// A CR in the last place of a load buffer and its LF in the next still make one break.
+TEST(LoadSave, BreakSplitByABufferChange) {
+    const std::string bytes = std::string(65499, 'x') + "\r\ny\r\n";
+    Loaded loaded;
+    Load(loaded, bytes, true);
+    EXPECT_EQ(loaded.list.Count(), 3);
+    EXPECT_EQ(loaded.lineBreak, psbCRLF);
+    EXPECT_EQ(Paragraphs(loaded.list)[1], u"y");
+    EXPECT_STORE_OK(loaded.list);
+}
+
+TEST(LoadSave, MixedBreaksSaveWithTheLastKind) {
+    Loaded loaded;
+    Load(loaded, "a\r\nb\rc\nd", true);
+    TMemoryStream out;
+    loaded.list.SaveToStream(out, true, false, false, loaded.lineBreak, nullptr, 300);
+    EXPECT_EQ(Contents(out), "a\nb\nc\nd");
+}
+
 TEST(LoadSave, ZeroStopIsReported) {
     Loaded loaded;
     TMemoryStream stream = StreamOf(Utf16Bytes(u"abc\r\nd\0ef"s));
