@@ -54,6 +54,12 @@ public:
     using EStreamError::EStreamError;
 };
 
+// Text that is not a number where a number is expected.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A file that could not be created or opened.
 class EFOpenError : public EStreamError {
 public:

@@ -37,6 +37,11 @@ public:
     void Assign(const TKestoNavigator& Source);
     // Forgets everything but the position.
     void Invalidate();
+    // Forgets the dynamic and line indexes (after records or lines of its paragraph changed).
+    void ForgetIndexes() {
+        fDynNb = -1;
+        fParLine = -1;
+    }
 
     bool AdjustRight() const { return fAdjustRight; }
     void SetAdjustRight(bool v) { fAdjustRight = v; }

@@ -45,13 +45,14 @@ TEST(Navigator, LifetimeFollowsTheControl) {
     int freed = 0;
     {
         TKestopad pad;
+        const std::size_t own = pad.Navigators().size();  // the control's working navigators
         auto* kept = new TKestoNavigator(&pad);
         kept->OnFree = [&](TKestoNavigator*) { ++freed; };
         {
             TKestoNavigator scoped(&pad);
-            EXPECT_EQ(pad.Navigators().size(), 2u);
+            EXPECT_EQ(pad.Navigators().size(), own + 2);
         }
-        EXPECT_EQ(pad.Navigators().size(), 1u);
+        EXPECT_EQ(pad.Navigators().size(), own + 1);
         EXPECT_EQ(freed, 0);
     }
     EXPECT_EQ(freed, 1);  // the control freed the navigator it still had

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "formatting/KeyOptions.h"
+#include "platform/Exceptions.h"
+#include "platform/TaggedValues.h"
+#include "platform/Utf16.h"
+
+namespace kesto {
+
+// What the text and stream forms of the key lists share.
+
+// The defined members of the option sets; stored numbers may carry other bits (bit 7 of a
+// stored Options value marks the extended stream form).
+inline constexpr std::uint64_t kWordOptionBits = 0x1F;
+inline constexpr std::uint64_t kSsOptionBits = 0x07;
+
+inline TWordOptions WordOptionsOf(std::int32_t Value) {
+    return TWordOptions::FromBits(static_cast<std::uint32_t>(Value) & kWordOptionBits);
+}
+inline TssOptions SsOptionsOf(std::int32_t Value) {
+    return TssOptions::FromBits(static_cast<std::uint32_t>(Value) & kSsOptionBits);
+}
+
+// Older stream forms are told apart by an integer where a newer one has something else.
+inline bool NextIsInteger(TValueReader& Reader) {
+    const TValueType next = Reader.NextValue();
+    return next == vaInt8 || next == vaInt16 || next == vaInt32;
+}
+
+// A decimal integer, optionally signed, after optional blanks; false when Text is none.
+inline bool ConvertInteger(std::u16string_view Text, std::int32_t& Value) {
+    std::size_t i = 0;
+    while (i < Text.size() && Text[i] == u' ') ++i;
+    const bool negative = i < Text.size() && Text[i] == u'-';
+    if (i < Text.size() && (Text[i] == u'-' || Text[i] == u'+')) ++i;
+    if (i == Text.size()) return false;
+    std::int64_t v = 0;
+    for (; i < Text.size(); ++i) {
+        if (Text[i] < u'0' || Text[i] > u'9') return false;
+        v = v * 10 + (Text[i] - u'0');
+        if (v > std::int64_t{1} << 31) return false;  // beyond any 32-bit value, signed
+    }
+    if (negative) v = -v;
+    if (v > INT32_MAX || v < INT32_MIN) return false;
+    Value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+// Reads Count numbers, each ended by "," or the end of Text; Bad is the first text that is
+// not one (empty for a missing number).
+inline bool ConvertNumbers(std::u16string_view Text, int Count, std::int32_t* Numbers, std::u16string_view& Bad) {
+    constexpr std::size_t npos = std::u16string_view::npos;
+    std::size_t pos = 0;  // where the next number starts; npos past the last one
+    for (int n = 0; n < Count; ++n) {
+        std::u16string_view field;
+        if (pos != npos) {
+            const std::size_t comma = Text.find(u',', pos);
+            field = Text.substr(pos, comma - pos);  // to the end when there is no comma
+            pos = comma == npos ? npos : comma + 1;
+        }
+        if (!ConvertInteger(field, Numbers[n])) {
+            Bad = field;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Splits a text-form line into its key part and the first Count numbers after it, and answers
+// false for a line without a key part (skipped). The key part ends at the first "=" (one in
+// the first column belongs to the key); when the numbers after it do not convert, at the last
+// "=", which saving writes after a key that holds "=" itself. When neither reading converts,
+// raises EConvertError.
+inline bool ReadKeyLine(std::u16string_view Line, int Count, std::u16string& Key, std::int32_t* Numbers) {
+    const std::size_t first = Line.find(u'=', 1);
+    if (first == std::u16string_view::npos) return false;
+    std::u16string_view bad, ignored;
+    std::size_t end = first;
+    if (!ConvertNumbers(Line.substr(first + 1), Count, Numbers, bad)) {
+        end = Line.rfind(u'=');
+        if (end == first || !ConvertNumbers(Line.substr(end + 1), Count, Numbers, ignored))
+            throw EConvertError("'" + ToUtf8(bad) + "' is not a valid integer value");
+    }
+    Key = Line.substr(0, end);
+    return true;
+}
+
+// A text-form line: the key, "=", then every number followed by ",".
+inline std::u16string KeyLine(std::u16string_view Key, std::initializer_list<std::int32_t> Numbers) {
+    std::u16string line(Key);
+    line += u'=';
+    for (const std::int32_t n : Numbers) {
+        for (const char c : std::to_string(n)) line += static_cast<char16_t>(c);
+        line += u',';
+    }
+    return line;
+}
+
+}  // namespace kesto

@@ -1,0 +1,396 @@
+#include <algorithm>
+#include <string_view>
+
+#include "formatting/Highlighter.h"
+#include "formatting/ParseHost.h"
+#include "formatting/PassSupport.h"
+#include "platform/Exceptions.h"
+#include "textstore/CharClass.h"
+#include "textstore/DynRange.h"
+#include "textstore/Navigator.h"
+#include "textstore/ParagraphsList.h"
+
+namespace kesto {
+
+namespace {
+
+// Removes the records from `from` to `to` (offsets, both included), except fixed ones.
+void RemoveParsedRecords(ParInfo* par, std::int32_t from, std::int32_t to) {
+    if (!ParIsExtended(par)) return;
+    TDynInfoArray& codes = par->ParExtra->DynCodes;
+    codes.erase(std::remove_if(codes.begin(), codes.end(),
+                               [&](const DynInfoRec& r) { return r.DynOffset >= from && r.DynOffset <= to && !IsFixedRecord(r); }),
+                codes.end());
+}
+
+// The next paragraph's start attribute: the record in force at the end of this one, shared when
+// that is this paragraph's own start attribute.
+void CarryIntoNext(TParagraphsList& list, std::int32_t parNb, TKestoNavigator& at) {
+    ParInfo* par = list.ParPtr(parNb);
+    ParInfo* next = list.ParPtr(parNb + 1);
+    if (at.DynNb() == 0)
+        ParSetStartDyn(next, ParGetStartDyn(par), false);
+    else
+        ParSetStartDyn(next, at.pDynAttr(), true);
+}
+
+// The nearest record before index `index` of paragraph parNb (or a start attribute) whose
+// section level is at most level, walking back across paragraphs; NullDyn when none.
+const DynInfoRec& OutsideRecord(TParagraphsList& list, std::int32_t parNb, std::int32_t index, int level) {
+    for (std::int32_t p = parNb; p >= 0; --p) {
+        const ParInfo* par = list.ParPtr(p);
+        for (std::int32_t i = (p == parNb ? index : ParGetDynCount(par)) - 1; i >= 0; --i) {
+            const DynInfoRec& rec = par->ParExtra->DynCodes[static_cast<std::size_t>(i)];
+            if (DynSectionLevel(rec) <= level) return rec;
+        }
+        const DynInfoRec& start = *ParGetStartDyn(par);
+        if (DynSectionLevel(start) <= level) return start;
+    }
+    return NullDyn;
+}
+
+// The record that put in force what is in force at index `index` of paragraph parNb: the one
+// before it, possibly in an earlier paragraph; null when none.
+DynInfoRec* RecordBefore(TParagraphsList& list, std::int32_t parNb, std::int32_t index) {
+    for (std::int32_t p = parNb; p >= 0; --p) {
+        ParInfo* par = list.ParPtr(p);
+        const std::int32_t i = p == parNb ? index : ParGetDynCount(par);
+        if (i > 0) return &par->ParExtra->DynCodes[static_cast<std::size_t>(i - 1)];
+    }
+    return nullptr;
+}
+
+void ComputeCheckFlags(TStartStopKeyList& keys, const TByteSet& dels) {
+    for (int i = 0; i < keys.Count(); ++i) {
+        StartStopInfo& k = keys.Key(i);
+        const bool whole = k.Attributes.Options.Contains(woWholeWordsOnly);
+        k.StartLeftCheck = whole && k.StartLen > 0 && !IsDelimiter(dels, k.StartKey.front());
+        k.StartRightCheck = whole && k.StartLen > 0 && !IsDelimiter(dels, k.StartKey.back());
+        k.StopLeftCheck = whole && k.StopLen > 0 && !IsDelimiter(dels, k.StopKey.front());
+        k.StopRightCheck = whole && k.StopLen > 0 && !IsDelimiter(dels, k.StopKey.back());
+    }
+    keys.SetDelChecked(true);
+}
+
+}  // namespace
+
+IParseHost& ParseHostOf(const TKestoNavigator& nav) {
+    auto* host = dynamic_cast<IParseHost*>(nav.KPemo());
+    if (host == nullptr) RaiseInternalError();
+    return *host;
+}
+
+bool KeywordsAllowed(const DynInfoRec& rec, bool ResetKeywords) {
+    if (!rec.IsActive() || rec.Context == 0) return true;
+    const int level = DynSectionLevel(rec);
+    return ResetKeywords && level >= 0 && rec.KeyIndex[static_cast<std::size_t>(level)] >= 0;
+}
+
+bool StartKeysAllowed(const DynInfoRec& rec) {
+    const int level = DynSectionLevel(rec);
+    return !(level >= 0 && rec.KeyIndex[static_cast<std::size_t>(level)] < -1);
+}
+
+bool SameSectionState(const DynInfoRec& a, const DynInfoRec& b) {
+    if ((a.DynStyle & kKeyed) != (b.DynStyle & kKeyed)) return false;
+    if (!a.IsActive()) return true;
+    if (a.Level != b.Level || a.Context != b.Context) return false;
+    for (int l = 0; l <= a.Level && l < kKeyLevels; ++l)
+        if (a.KeyIndex[static_cast<std::size_t>(l)] != b.KeyIndex[static_cast<std::size_t>(l)]) return false;
+    return true;
+}
+
+namespace {
+
+bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To) {
+    TStartStopKeyList& keys = host.StartStopKeys();
+    const DynInfoRec R = From.DynAttr();
+    const int L = DynSectionLevel(R);
+    if (L < 0) return false;
+    const int k = R.KeyIndex[static_cast<std::size_t>(L)];
+    const int S = keys.Count();
+    if (!(k < 0 && k + 32768 < S)) {
+        TKestoHighlighter* highlighter = host.Highlighter();
+        return highlighter != nullptr && highlighter->ScanStop(From, To, S);
+    }
+    const int keyIndex = k + 32768;
+    const StartStopInfo& key = keys.Key(keyIndex);
+    TParagraphsList& list = host.Paragraphs();
+    ParInfo* par = From.Par();
+    const std::int32_t parNb = From.ParNumber();
+    const std::int32_t len = ParGetLength(par);
+    const std::int32_t fo = From.ParOffset();
+    const std::int32_t to = To.ParOffset();
+    const std::int32_t stopLen = key.StopLen;
+    const TByteSet& dels = host.Delimiters();
+
+    std::int32_t p = -1;
+    if (stopLen > 0) {  // an empty stop key never matches
+        bool left = key.StopLeftCheck;
+        std::int32_t back = stopLen + (left ? 1 : 0);
+        if (back > fo) {
+            back = fo;
+            left = false;
+        }
+        if (From.DynNb() > 0) {
+            const std::int32_t E = R.DynOffset + key.StartLen;
+            if (fo <= E) {
+                back = E - fo;
+                if (left && fo > back) ++back;
+            }
+        }
+        back = std::min(back, fo);
+        bool right = key.StopRightCheck;
+        std::int32_t we = to + stopLen + (right ? 1 : 0);
+        if (we > len) {
+            we = len;
+            right = false;
+        }
+        const std::int32_t ws = fo - back;
+        if (we > ws) {
+            // A bounded view of the window: nothing is written to bound the search.
+            const char16_t* windowText = key.Attributes.Options.Contains(woMatchCase)
+                                             ? par->ParText + ws
+                                             : host.GetUpText(par, parNb, ws, we - ws);
+            const std::u16string_view window(windowText, static_cast<std::size_t>(we - ws - (right ? 1 : 0)));
+            std::size_t i = left ? 1 : 0;
+            while ((i = window.find(key.StopKey, i)) != std::u16string_view::npos) {
+                const std::int32_t q = ws + static_cast<std::int32_t>(i);
+                const bool rejected = (left && !IsDelimiter(dels, par->ParText[q - 1])) ||
+                                      (right && !IsDelimiter(dels, par->ParText[q + stopLen]));
+                if (!rejected) {
+                    p = q;
+                    break;
+                }
+                ++i;
+            }
+        }
+    }
+    std::int32_t e = p + stopLen;
+    if (p < 0) {
+        if (!key.ssOptions.Contains(ssoParStop) || to != len) return false;
+        p = e = len;  // the section ends with its paragraph
+    }
+
+    // The record that opened what is in force learns how far its end reaches.
+    if (DynInfoRec* opener = RecordBefore(list, parNb, From.DynNb()))
+        opener->StopKLen = static_cast<std::uint16_t>(stopLen + (key.StopLeftCheck ? 1 : 0));
+    // What follows the stop: the key's successor, or what was in force outside the section.
+    int successor = -1;
+    for (int j = keyIndex + 1; j < S && successor < 0; ++j)
+        if (keys.Key(j).Previous == keyIndex) successor = j;
+    DynInfoRec rec;
+    if (successor >= 0) {
+        const StartStopInfo& next = keys.Key(successor);
+        rec = KeyedRecord(R, L, static_cast<std::int16_t>(successor - 32768), next.Attributes);
+        rec.StopKLen = static_cast<std::uint16_t>(next.StopLen);
+    } else {
+        rec = OutsideRecord(list, parNb, From.DynNb(), L - 1);
+    }
+    RemoveParsedRecords(par, p, e);
+    To.SetPos(par->StartOffset + e);
+    To.ForgetIndexes();
+    rec.StartKlen = 0;
+    To.AddDyn(rec);
+    return true;
+}
+
+bool FindStartKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To) {
+    StepPast(From);
+    if (DynSectionLevel(From.DynAttr()) >= kKeyLevels - 1) return false;
+    TStartStopKeyList& keys = host.StartStopKeys();
+    const int S = keys.Count();
+    if (host.ApplyStartStopKeys() && S > 0) {
+        ParInfo* par = From.Par();
+        const std::int32_t parNb = From.ParNumber();
+        const std::int32_t len = ParGetLength(par);
+        const std::int32_t fo = From.ParOffset();
+        const std::int32_t to = To.ParOffset();
+        const std::int32_t longest = keys.LongestStartKey();
+        const std::int32_t back = std::min(longest + 1, fo);
+        const std::int32_t look = std::min(longest + 1, len - to);
+        const std::int32_t ws = fo - back;
+        const std::int32_t we = to + look;
+        const TByteSet& dels = host.Delimiters();
+        if (we > ws) {
+            const char16_t* text = par->ParText;
+            const char16_t* up = nullptr;  // upper-cased window, built when a key needs it
+            const auto upper = [&] {
+                if (up == nullptr) up = host.GetUpText(par, parNb, ws, we - ws);
+                return up;
+            };
+            const std::int32_t count = ParGetDynCount(par);
+            std::int32_t idx = CountUpTo(par, ws);
+            bool allowed = StartKeysAllowed(idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par));
+            const std::int32_t last = to - ws;
+            // Places where no start key can begin are passed over at once.
+            TByteSet firsts;
+            for (const StartStopInfo& key : keys.Keys())
+                if (key.StartLen > 0) firsts.Include(CharToAnsi(key.StartKey.front()));
+            const bool anyUpper = std::any_of(keys.Keys().begin(), keys.Keys().end(),
+                                              [](const StartStopInfo& key) { return !key.Attributes.Options.Contains(woMatchCase); });
+            const auto nextRecord = [&] { return idx < count ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset - ws : last + 1; };
+            std::int32_t i = allowed ? 0 : nextRecord();
+            while (i <= last) {
+                while (idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= ws + i)
+                    allowed = StartKeysAllowed(par->ParExtra->DynCodes[static_cast<std::size_t>(idx++)]);
+                if (!allowed) {
+                    i = std::max(i + 1, nextRecord());
+                    continue;
+                }
+                const std::int32_t P = ws + i;
+                if (!firsts.Contains(CharToAnsi(text[P])) && !(anyUpper && firsts.Contains(CharToAnsi(upper()[i])))) {
+                    ++i;
+                    continue;
+                }
+                for (int g = 0; g < S; ++g) {
+                    const StartStopInfo& key = keys.Keys()[static_cast<std::size_t>(g)];
+                    const std::int32_t sl = key.StartLen;
+                    if (sl == 0) continue;  // an empty start key never matches
+                    const bool matchCase = key.Attributes.Options.Contains(woMatchCase);
+                    if ((matchCase ? text[P] : upper()[i]) != key.StartKey.front()) continue;
+                    if (i + sl + (key.StartRightCheck ? 1 : 0) <= back) continue;  // parsed before
+                    if (i + sl > we - ws) continue;
+                    const char16_t* candidate = matchCase ? text + P : upper() + i;
+                    if (!std::equal(key.StartKey.begin(), key.StartKey.end(), candidate)) continue;
+                    if (key.StartLeftCheck && P > 0 && !IsDelimiter(dels, text[P - 1])) continue;
+                    if (key.StartRightCheck && P + sl < we && !IsDelimiter(dels, text[P + sl])) continue;
+
+                    DynInfoRec& inForce = InForceAt(par, P);
+                    const int L = DynSectionLevel(inForce);
+                    if (L + 1 > 0) inForce.StopKLen = 0;
+                    DynInfoRec opening = KeyedRecord(inForce, L + 1, static_cast<std::int16_t>(g - 32768), key.Attributes);
+                    opening.StartKlen = static_cast<std::uint16_t>(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
+                    opening.StopKLen = static_cast<std::uint16_t>(key.StopLen);
+                    opening.DynOffset = P;
+                    RemoveParsedRecords(par, P, P + sl);
+                    ParMakeExtra(par);
+                    TDynInfoArray& codes = par->ParExtra->DynCodes;
+                    codes.insert(codes.begin() + CountUpTo(par, P), opening);
+                    To.SetPos(par->StartOffset + P + sl);
+                    StepPast(To);
+                    return true;
+                }
+                ++i;
+            }
+        }
+    }
+    TKestoHighlighter* highlighter = host.Highlighter();
+    return highlighter != nullptr && highlighter->ScanStart(From, To, S);
+}
+
+}  // namespace
+
+bool FindStopKey(TKestoNavigator& From, TKestoNavigator& To) { return FindStopKeyIn(ParseHostOf(From), From, To); }
+
+bool FindStartKey(TKestoNavigator& From, TKestoNavigator& To) { return FindStartKeyIn(ParseHostOf(From), From, To); }
+
+void ParseSections(TKestoNavigator& Start, TKestoNavigator& Stop, DynInfoRec& Expected) {
+    ParseSections(ParseHostOf(Start), Start, Stop, Expected);
+}
+
+void ParseSections(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& Stop, DynInfoRec& Expected) {
+    TPassGuard guard(host);
+    TParagraphsList& list = host.Paragraphs();
+    TStartStopKeyList& keys = host.StartStopKeys();
+    if (!keys.DelChecked()) ComputeCheckFlags(keys, host.Delimiters());
+    TParseWork& work = host.ParseWork();
+    TKestoNavigator& cur = *work.Cur;
+    TKestoNavigator& end = *work.End;
+    TKestoNavigator& seg = *work.Seg;
+    const std::int32_t count = list.Count();
+    bool changed = false;
+
+    for (;;) {
+        const std::int32_t a = Start.ParNumber();
+        const std::int32_t b = Stop.ParNumber();
+        if (Stop.ParOffset() >= ParGetLength(Stop.Par()) && b + 1 < count) Expected = *ParGetStartDyn(list.ParPtr(b + 1));
+        cur.Assign(Start);
+        for (std::int32_t c = a; c <= b; ++c) {
+            if (c > a) cur.SetParNumber(c);
+            ParInfo* par = list.ParPtr(c);
+            const std::int32_t len = ParGetLength(par);
+            if (c == b) {
+                end.Assign(Stop);
+                const std::int32_t passed = end.DynNb();
+                end.RightOfDyn();
+                // Records at Stop that Stop had not passed tell what should follow it.
+                if (end.DynNb() > passed && end.ParOffset() < len) Expected = *end.pDynAttr();
+            } else {
+                end.SetParNumber(c);
+                end.SetParOffset(len);
+                StepPast(end);
+            }
+            StepPast(cur);
+            bool found;
+            do {
+                // Text under a fixed record is not searched.
+                while (cur.Pos() < end.Pos() && IsFixedRecord(cur.DynAttr())) {
+                    if (cur.ForwardToDyn(end.Pos() - 1))
+                        StepPast(cur);
+                    else
+                        cur.Assign(end);
+                }
+                // The parsed records of the stretch go; a fixed one ends the stretch.
+                seg.Assign(end);
+                if (ParIsExtended(par)) {
+                    TDynInfoArray& codes = par->ParExtra->DynCodes;
+                    std::int32_t idx = cur.DynNb();
+                    std::int32_t stop = end.DynNb();
+                    while (idx < stop) {
+                        const DynInfoRec& rec = codes[static_cast<std::size_t>(idx)];
+                        if (IsFixedRecord(rec)) {
+                            seg.SetPos(par->StartOffset + rec.DynOffset);
+                            seg.ForgetIndexes();
+                            break;
+                        }
+                        codes.erase(codes.begin() + idx);
+                        --stop;
+                        changed = true;
+                    }
+                    StepPast(end);
+                }
+                const bool stopFound = FindStopKeyIn(host, cur, seg);
+                const bool startFound = FindStartKeyIn(host, cur, seg);
+                found = stopFound || startFound;
+                if (found) changed = true;
+                cur.Assign(seg);
+                StepPast(cur);
+                if (seg.Pos() > end.Pos()) {
+                    end.SetPos(par->StartOffset + len);
+                    StepPast(end);
+                    if (c >= b && c + 1 < count) Expected = *ParGetStartDyn(list.ParPtr(c + 1));
+                } else if (changed) {
+                    StepPast(end);
+                }
+            } while (cur.Pos() < end.Pos() || found);
+            par->ParState.Include(kppSSDone);
+            if (c < b) CarryIntoNext(list, c, cur);
+        }
+        list.fLastStartStopParsed = b;
+        StepPast(end);
+        Stop.Assign(end);
+        if (SameSectionState(end.DynAttr(), Expected)) break;
+        // The state at the end changed: the rest of the paragraph, or the next one, follows.
+        const std::int32_t parNb = end.ParNumber();
+        ParInfo* par = end.Par();
+        if (end.ParOffset() < ParGetLength(par)) {
+            Stop.SetParOffset(ParGetLength(par));
+            continue;
+        }
+        if (parNb + 1 < count) {
+            ParInfo* next = list.ParPtr(parNb + 1);
+            next->ParState = next->ParState - TParStates{kppFormatted, kppSSDone, kppKeywDone};
+            CarryIntoNext(list, parNb, end);
+            list.fUpdateStopPar = std::max(list.fUpdateStopPar, parNb + 1);
+            if (list.fModStopPar >= 0) list.fModStopPar = std::max(list.fModStopPar, parNb + 1);
+        }
+        break;
+    }
+    if (changed) {
+        list.fNoCompleteFormat = false;
+        ForgetNavIndexes(host.Navigators(), Start.Pos(), Stop.ParNumber());
+    }
+}
+
+}  // namespace kesto

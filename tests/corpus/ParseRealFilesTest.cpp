@@ -1,0 +1,67 @@
+// Real Free Pascal sources parsed by the engine agree with the reference scanner everywhere.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "support/ReferenceScanner.h"
+#include "support/StoreInvariants.h"
+
+namespace kesto {
+namespace {
+
+std::vector<std::string> PascalFiles(std::size_t most) {
+    std::vector<std::string> files;
+    const char* dir = std::getenv("KESTO_CORPUS");
+    if (dir == nullptr) return files;
+    std::ifstream list(std::string(dir) + "/files.txt");
+    for (std::string line; std::getline(list, line) && files.size() < most;) {
+        const auto dot = line.rfind('.');
+        const std::string ext = dot == std::string::npos ? "" : line.substr(dot);
+        if (ext == ".pas" || ext == ".pp" || ext == ".inc") files.push_back(line);
+    }
+    return files;
+}
+
+std::vector<std::u16string> ParagraphsOf(const std::string& bytes) {
+    TParagraphsList list;
+    TPointerStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    TkpsLineBreak lineBreak = psbCRLF;
+    list.LoadFromStream(stream, tfBytes, u' ', false, lineBreak, nullptr, 300);
+    std::vector<std::u16string> pars;
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const ParInfo* par = list.ParPtr(i);
+        pars.emplace_back(par->ParText, par->ParText + ParGetLength(par));
+    }
+    return pars;
+}
+
+TEST(ParseRealFiles, PascalSourcesAgreeWithTheReference) {
+    const std::vector<std::string> files = PascalFiles(25);
+    ASSERT_GE(files.size(), 10u) << "the corpus list (KESTO_CORPUS/files.txt) has too few Pascal files";
+    const std::vector<test::TRefSection> sections = {
+        {u"{", u"}", false}, {u"(*", u"*)", false}, {u"//", u"", true}, {u"'", u"'", true}};
+    std::vector<test::TRefKeyword> keywords;
+    for (const char16_t* w : {u"begin", u"end", u"if", u"then", u"else", u"var", u"const", u"type", u"procedure",
+                              u"function", u"unit", u"interface", u"implementation", u"uses", u"for", u"to", u"do",
+                              u"while", u"repeat", u"until", u"case", u"of", u"record", u"class", u"string", u"nil"})
+        keywords.push_back({w, false});
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        const std::vector<std::u16string> pars = ParagraphsOf(all.str());
+        TKestopad pad;
+        test::ParseWithEngine(pad, pars, sections, keywords);
+        const std::vector<int> expected = test::ReferenceLabels(pars, sections, keywords, pad.Delimiters());
+        const std::vector<int> actual = test::EngineLabels(pad);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t i = 0; i < actual.size(); ++i) ASSERT_EQ(actual[i], expected[i]) << "character " << i;
+        ASSERT_STORE_OK(pad.Paragraphs(), {.DynChain = true});
+    }
+}
+
+}  // namespace
+}  // namespace kesto

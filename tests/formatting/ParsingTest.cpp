@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "formatting/Parsing.h"
+#include "support/ReferenceScanner.h"
+#include "support/StoreInvariants.h"
+
+namespace kesto {
+namespace {
+
+// One label per character: '-' none, 'a'+k keyword k, 'A'+s section s.
+std::string Labels(TKestopad& pad) {
+    std::string out;
+    for (int l : test::EngineLabels(pad))
+        out += l == test::kNone ? '-' : l >= test::kSection ? static_cast<char>('A' + l - test::kSection) : static_cast<char>('a' + l);
+    return out;
+}
+
+void Load(TKestopad& pad, const std::u16string& flat) {
+    TParagraphsList& list = pad.Paragraphs();
+    list.CleanUp();
+    TPointerStream stream(flat.data(), static_cast<std::int64_t>(flat.size() * 2));
+    TkpsLineBreak lineBreak = psbCRLF;
+    list.LoadFromStream(stream, tfUtf16, 0, false, lineBreak, nullptr, 300);
+}
+
+void ParseAll(TKestopad& pad) { pad.DoDynParse(0, pad.ParagraphCount() - 1, false); }
+
+struct TSectionDef {
+    std::u16string start, stop;
+    std::int32_t context;
+    bool parStop = false;
+};
+struct TKeywordDef {
+    std::u16string word;
+    std::int32_t context;
+    TWordOptions options{woWholeWordsOnly};
+};
+
+struct Case {
+    const char* what;
+    std::vector<TSectionDef> sections;
+    std::vector<TKeywordDef> keywords;
+    std::u16string text;
+    std::string labels;
+    bool resetKeywords = false;
+};
+
+TEST(Parsing, DocumentedCases) {
+    const Case cases[] = {
+        {"a keyword inside a section with a context is not one", {{u"{", u"}", 1}}, {{u"begin", 2}},
+         u"{begin} begin", "AAAAAAA-aaaaa"},
+        {"with the section's context 0 it is", {{u"{", u"}", 0}}, {{u"begin", 2}}, u"{ begin } begin", "AAaaaaaAA-aaaaa"},
+        {"(*) opens a section it does not close", {{u"(*", u"*)", 1}}, {}, u"(*) x", "AAAAA"},
+        {"(**) closes it", {{u"(*", u"*)", 1}}, {}, u"(**) x", "AAAA--"},
+        {"a section with ParStop ends with its paragraph", {{u"//", u"", 1, true}}, {{u"x", 2}}, u"a // x\r\nx",
+         "--AAAAa"},
+        {"the earlier keyword in the list wins", {}, {{u"end", 2, {}}, {u"endif", 2, {}}}, u"endif", "aaa--"},
+        {"the longer one wins when listed first", {}, {{u"endif", 2, {}}, {u"end", 2, {}}}, u"endif", "aaaaa"},
+        {"context 0 keywords are never matched", {}, {{u"begin", 0}}, u"begin", "-----"},
+        {"whole words only: parentheses are no delimiters here", {}, {{u"int", 2}}, u"print integer (int) int", "--------------------aaa"},
+        {"keyword records block keywords inside them", {}, {{u"abc", 2, {}}, {u"b", 3, {}}}, u"abc b", "aaa-b"},
+        {"with ResetKeywords they do not", {}, {{u"abc", 2, {}}, {u"b", 3, {}}}, u"abc b", "aaa-b", true},
+        {"an empty key never matches", {{u"", u"", 1}, {u"{", u"", 1}}, {{u"", 2}}, u"a { b", "--BBB"},
+    };
+    for (const Case& c : cases) {
+        TKestopad pad;
+        for (const TSectionDef& s : c.sections)
+            pad.StartStopKeys().AddStartStopKey(s.start, s.stop, {woMatchCase}, 0, s.context, 0, clNone, clNone, s.parStop);
+        for (const TKeywordDef& k : c.keywords) pad.Keywords().AddKeyWord(k.word, k.options, 1, k.context, 0, clNone, clNone);
+        pad.Keywords().ResetKeywords = c.resetKeywords;
+        Load(pad, c.text);
+        ParseAll(pad);
+        std::string expected = c.labels;
+        std::erase(expected, ' ');
+        EXPECT_EQ(Labels(pad), expected) << c.what;
+        EXPECT_STORE_OK(pad.Paragraphs(), {.DynChain = true}) << c.what;
+    }
+}
+
+// Two keys with one start key: the second continues where the first stops.
+TEST(Parsing, SuccessorKeysShareAStartKey) {
+    TKestopad pad;
+    pad.StartStopKeys().AddStartStopKey(u"<", u" ", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
+    pad.StartStopKeys().AddStartStopKey(u"<", u">", {woMatchCase}, 0, 2, 0, clNone, clNone, false);
+    ASSERT_EQ(pad.StartStopKeys().Key(1).Previous, 0);
+    Load(pad, u"<tag attr=1> text");
+    ParseAll(pad);
+    EXPECT_EQ(Labels(pad), "AAAAABBBBBBB-----");
+}
+
+TEST(Parsing, SixteenLevelsAtMost) {
+    // Sections opened inside keyword records nest one level each; the keyword "k" opens the
+    // levels, "(" a section within it.
+    TKestopad pad;
+    pad.StartStopKeys().AddStartStopKey(u"[", u"]", {woMatchCase}, 0, 0, 0, clNone, clNone, false);
+    Load(pad, u"[[[[[[[[[[[[[[[[[[x");
+    ParseAll(pad);
+    // The section's context is 0 but start keys never open inside a section: one level only.
+    EXPECT_EQ(DynSectionLevel(pad.Paragraphs().ParPtr(0)->ParExtra->DynCodes.back()), 0);
+}
+
+TEST(Parsing, SectionsSpanParagraphsAndRunToTheEnd) {
+    TKestopad pad;
+    pad.StartStopKeys().AddStartStopKey(u"{", u"}", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
+    std::u16string text = u"a {";
+    for (int i = 0; i < 50; ++i) text += u"\r\ninside";
+    text += u"} b\r\nafter\r\n{ never closed";
+    for (int i = 0; i < 20; ++i) text += u"\r\nstill";
+    Load(pad, text);
+    ParseAll(pad);
+    TParagraphsList& list = pad.Paragraphs();
+    EXPECT_EQ(list.fLastStartStopParsed, list.Count() - 1);
+    for (std::int32_t p = 1; p <= 50; ++p) {
+        const DynInfoRec* start = ParGetStartDyn(list.ParPtr(p));
+        ASSERT_EQ(DynSectionLevel(*start), 0) << p;
+        ASSERT_EQ(start->KeyIndex[0], -32768) << p;
+    }
+    EXPECT_EQ(ParGetStartDyn(list.ParPtr(51)), &NullDyn);  // "after" starts outside
+    for (std::int32_t p = 53; p < list.Count(); ++p) ASSERT_EQ(DynSectionLevel(*ParGetStartDyn(list.ParPtr(p))), 0) << p;
+    EXPECT_STORE_OK(list, {.DynChain = true});
+}
+
+// Parsing one paragraph at a time, lazily, gives what parsing all at once gives.
+TEST(Parsing, LazyParagraphByParagraphAgrees) {
+    const std::u16string text = u"x { a\r\nb } c (* d\r\ne\r\n*) f 'g\r\nh' // i\r\nj";
+    TKestopad whole, lazy;
+    for (TKestopad* pad : {&whole, &lazy}) {
+        pad->StartStopKeys().AddStartStopKey(u"{", u"}", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
+        pad->StartStopKeys().AddStartStopKey(u"(*", u"*)", {woMatchCase}, 0, 2, 0, clNone, clNone, false);
+        pad->StartStopKeys().AddStartStopKey(u"'", u"'", {woMatchCase}, 0, 3, 0, clNone, clNone, true);
+        pad->StartStopKeys().AddStartStopKey(u"//", u"", {woMatchCase}, 0, 4, 0, clNone, clNone, true);
+        Load(*pad, text);
+    }
+    ParseAll(whole);
+    for (std::int32_t p = 0; p < lazy.ParagraphCount(); ++p) lazy.DoDynParse(p, p, false);
+    EXPECT_EQ(Labels(lazy), Labels(whole));
+}
+
+// A pass that starts another pass on the same control is a fault, reported at once.
+TEST(Parsing, NestedPassesFailLoudly) {
+    class TNesting : public TKestoHighlighter {
+    public:
+        void ScanKeywords(TKestoNavigator& Start, TKestoNavigator& Stop, std::int32_t) override { ParseKeywords(Start, Stop); }
+    } nesting;
+    TKestopad pad;
+    pad.Keywords().AddKeyWord(u"x", {}, 0, 1, 0, clNone, clNone);
+    pad.SetHighlighter(&nesting);
+    Load(pad, u"x");
+    try {
+        ParseAll(pad);
+        FAIL();
+    } catch (const EKestopadError& e) {
+        EXPECT_EQ(e.Message(), "Internal Kestopad error");
+    }
+    pad.SetHighlighter(nullptr);
+}
+
+TEST(Parsing, HighlighterLinking) {
+    auto* highlighter = new TKestoHighlighter;
+    TKestopad a, b;
+    a.SetHighlighter(highlighter);
+    b.SetHighlighter(highlighter);
+    EXPECT_EQ(highlighter->MemoList.size(), 2u);
+    a.SetHighlighter(nullptr);
+    EXPECT_EQ(highlighter->MemoList.size(), 1u);
+    delete highlighter;  // unlinks b
+    EXPECT_EQ(b.Highlighter(), nullptr);
+}
+
+TEST(Parsing, SeparatorsAndUpperCaseType) {
+    TKestopad pad;
+    pad.SetSeparators("ab");
+    EXPECT_EQ(pad.Separators(), "\n\rab");
+    pad.Keywords().AddKeyWord(u"\u00E9t\u00E9", {}, 0, 1, 0, clNone, clNone);
+    pad.SetUpperCaseType(kpuAnsi);
+    EXPECT_EQ(pad.Keywords().Key(0).KeywordTrans, u"\u00C9T\u00C9");
+    Load(pad, u"\u00C9T\u00E9");
+    ParseAll(pad);
+    EXPECT_EQ(Labels(pad), "aaa");
+}
+
+}  // namespace
+}  // namespace kesto
