@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "formatting/Parsing.h"
+#include "textstore/DynRange.h"
 #include "support/ReferenceScanner.h"
 #include "support/StoreInvariants.h"
 
@@ -88,15 +89,60 @@ TEST(Parsing, SuccessorKeysShareAStartKey) {
     EXPECT_EQ(Labels(pad), "AAAAABBBBBBB-----");
 }
 
+// Items nest sixteen levels deep at most: with ResetKeywords every keyword pass opens one more
+// level inside the keyword records, until the sixteenth; and no start key opens at level 15.
 TEST(Parsing, SixteenLevelsAtMost) {
-    // Sections opened inside keyword records nest one level each; the keyword "k" opens the
-    // levels, "(" a section within it.
     TKestopad pad;
-    pad.StartStopKeys().AddStartStopKey(u"[", u"]", {woMatchCase}, 0, 0, 0, clNone, clNone, false);
-    Load(pad, u"[[[[[[[[[[[[[[[[[[x");
-    ParseAll(pad);
-    // The section's context is 0 but start keys never open inside a section: one level only.
-    EXPECT_EQ(DynSectionLevel(pad.Paragraphs().ParPtr(0)->ParExtra->DynCodes.back()), 0);
+    pad.Keywords().AddKeyWord(u"k", {}, 0, 1, 0, clNone, clNone);
+    pad.Keywords().ResetKeywords = true;
+    pad.StartStopKeys().AddStartStopKey(u"{", u"}", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
+    Load(pad, u"k{");
+    TKestoNavigator start(&pad), stop(&pad);
+    const auto levelAtStart = [&] { return DynSectionLevel(pad.Paragraphs().ParPtr(0)->ParExtra->DynCodes.front()); };
+    for (int pass = 0; pass < 20; ++pass) {
+        start.SetPos(0);
+        stop.SetPos(1);
+        ParseKeywords(start, stop);
+        EXPECT_EQ(levelAtStart(), std::min(pass, 15)) << pass;
+    }
+    for (const int level : {14, 15}) {
+        // A keyword record of that level stands at 0; "{" follows it.
+        DynInfoRec& rec = pad.Paragraphs().ParPtr(0)->ParExtra->DynCodes.front();
+        rec.Level = static_cast<std::int8_t>(level);
+        rec.Context = 0;
+        start.SetPos(1);
+        stop.SetPos(2);
+        EXPECT_EQ(FindStartKey(start, stop), level < 15) << level;
+    }
+}
+
+// Records of the styling commands survive parsing, and so does the record that ends them; one
+// with a context keeps keywords out.
+TEST(Parsing, FixedRecordsStay) {
+    TKestopad pad;
+    pad.StartStopKeys().AddStartStopKey(u"{", u"}", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
+    pad.Keywords().AddKeyWord(u"c", {}, 0, 2, 0, clNone, clNone);
+    Load(pad, u"ab c {c} c");
+    TKestoNavigator from(&pad), to(&pad);
+    from.SetPos(3);
+    to.SetPos(4);
+    DynInfoRec fixed;
+    fixed.DynStyle = kDynActive | 1;
+    fixed.Level = -1;
+    fixed.Foregnd = clRed;
+    fixed.Context = 7;
+    ApplyDynRange(pad.Paragraphs(), from, to, fixed, true, true);
+    for (int round = 0; round < 2; ++round) {
+        ParseAll(pad);
+        const ParInfo* par = pad.Paragraphs().ParPtr(0);
+        int fixedCount = 0;
+        for (const DynInfoRec& r : par->ParExtra->DynCodes) fixedCount += IsFixedRecord(r) && r.DynOffset == 3;
+        EXPECT_EQ(fixedCount, 1);
+        EXPECT_EQ(Labels(pad), "-----AAA-a") << round;
+        for (std::int32_t p = 0; p < pad.ParagraphCount(); ++p)
+            pad.Paragraphs().ParPtr(p)->ParState = pad.Paragraphs().ParPtr(p)->ParState - TParStates{kppSSDone, kppKeywDone};
+        pad.Paragraphs().fLastStartStopParsed = -1;
+    }
 }
 
 TEST(Parsing, SectionsSpanParagraphsAndRunToTheEnd) {
