@@ -158,6 +158,15 @@ std::int32_t TKestoNavigator::ParNumber() {
 
 void TKestoNavigator::SetParNumber(std::int32_t n) { Place(n, 0, 0, 0); }
 
+void TKestoNavigator::PlaceOnLine(std::int32_t n, std::int32_t l) {
+    fPar = List().ParPtr(n);
+    fParNb = n;
+    TLinesList& lines = NavLines();
+    const std::int32_t line = Clamp(l - fPar->StartLine, 0, lines.Count() - 1);
+    const LineInfo info = lines.Get(line);
+    Place(n, info.Start, static_cast<std::int32_t>(info.StartDynNb), line);
+}
+
 std::int32_t TKestoNavigator::ParOffset() {
     FindPar();
     return fOffset;
@@ -228,12 +237,7 @@ void TKestoNavigator::SetTrueLineNumber(std::int32_t l) {
             const ParInfo* par = list.ParPtr(p);
             return l >= par->StartLine + ParGetLineCount(par);
         });
-    fPar = list.ParPtr(n);
-    fParNb = n;
-    TLinesList& lines = NavLines();
-    const std::int32_t line = Clamp(l - fPar->StartLine, 0, lines.Count() - 1);
-    const LineInfo info = lines.Get(line);
-    Place(n, info.Start, static_cast<std::int32_t>(info.StartDynNb), line);
+    PlaceOnLine(n, l);
 }
 
 std::int32_t TKestoNavigator::VisibleLineNumber() {
@@ -262,12 +266,7 @@ void TKestoNavigator::SetVisibleLineNumber(std::int32_t l) {
     const std::int32_t n = SearchPar(
         count, guess, [&](std::int32_t p) { return l < list.ParPtr(p)->StartLine; },
         [&](std::int32_t p) { return p + 1 < count && list.ParPtr(p + 1)->StartLine <= l; });
-    fPar = list.ParPtr(n);
-    fParNb = n;
-    TLinesList& lines = NavLines();
-    const std::int32_t line = Clamp(l - fPar->StartLine, 0, lines.Count() - 1);
-    const LineInfo info = lines.Get(line);
-    Place(n, info.Start, static_cast<std::int32_t>(info.StartDynNb), line);
+    PlaceOnLine(n, l);
 }
 
 std::int32_t TKestoNavigator::Col() {

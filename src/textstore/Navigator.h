@@ -111,6 +111,8 @@ private:
     void FindPar();
     // Stands at paragraph n, offset o, with the given indexes (-1 = unknown).
     void Place(std::int32_t n, std::int32_t o, std::int32_t dynNb, std::int32_t line);
+    // Stands at the start of visible line l, which lies in paragraph n.
+    void PlaceOnLine(std::int32_t n, std::int32_t l);
     std::int32_t CountDynBefore(std::int32_t o);
     bool IsDelimiter(const TByteSet& Dels) { return Dels.Contains(AnsiText()); }
     std::int32_t ParLength() { return ParGetLength(Par()); }

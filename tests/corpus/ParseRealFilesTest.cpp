@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/ReferenceScanner.h"
+#include "support/StoreBuilder.h"
 #include "support/StoreInvariants.h"
 
 namespace kesto {
@@ -29,12 +30,7 @@ std::vector<std::u16string> ParagraphsOf(const std::string& bytes) {
     TPointerStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     TkpsLineBreak lineBreak = psbCRLF;
     list.LoadFromStream(stream, tfBytes, u' ', false, lineBreak, nullptr, 300);
-    std::vector<std::u16string> pars;
-    for (std::int32_t i = 0; i < list.Count(); ++i) {
-        const ParInfo* par = list.ParPtr(i);
-        pars.emplace_back(par->ParText, par->ParText + ParGetLength(par));
-    }
-    return pars;
+    return test::ParagraphTexts(list);
 }
 
 TEST(ParseRealFiles, PascalSourcesAgreeWithTheReference) {

@@ -31,6 +31,15 @@ void FillStore(TParagraphsList& list, const std::vector<std::u16string>& texts) 
     list.fVisibleLineCount = line;
 }
 
+std::vector<std::u16string> ParagraphTexts(const TParagraphsList& list) {
+    std::vector<std::u16string> out;
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const ParInfo* par = list.ParPtr(i);
+        out.emplace_back(par->ParText, par->ParText + ParGetLength(par));
+    }
+    return out;
+}
+
 std::u16string FlatText(const TParagraphsList& list) {
     std::u16string text;
     text.reserve(static_cast<std::size_t>(list.fTextLen));

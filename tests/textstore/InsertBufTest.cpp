@@ -41,15 +41,6 @@ Replaced Replace(TKestopad& pad, std::int32_t start, std::int32_t stop, const st
     return r;
 }
 
-std::vector<std::u16string> Paragraphs(const TParagraphsList& list) {
-    std::vector<std::u16string> out;
-    for (std::int32_t i = 0; i < list.Count(); ++i) {
-        const ParInfo* par = list.ParPtr(i);
-        out.emplace_back(par->ParText, par->ParText + ParGetLength(par));
-    }
-    return out;
-}
-
 DynInfoRec Keyword(TColor colour) {
     DynInfoRec rec;
     rec.DynStyle = kDynActive | kDynContentDependent;
@@ -90,7 +81,7 @@ TEST(InsertBuf, DocumentedCases) {
         test::FillStore(pad.Paragraphs(), c.before);
         pad.Paragraphs().fStaticFormat = c.staticFormat;
         const Replaced r = Replace(pad, c.start, c.stop, c.text, c.trim, c.checkFormat);
-        EXPECT_EQ(Paragraphs(pad.Paragraphs()), c.after) << c.what;
+        EXPECT_EQ(test::ParagraphTexts(pad.Paragraphs()), c.after) << c.what;
         EXPECT_EQ(r.lengthChange, c.lengthChange) << c.what;
         EXPECT_EQ(r.linesChange, c.linesChange) << c.what;
         EXPECT_STORE_OK(pad.Paragraphs()) << c.what;
@@ -145,7 +136,7 @@ TEST(InsertBuf, SplitParagraphCarriesAttributes) {
     par->ParExtra->DynCodes[1].DynOffset = 7;
     Replace(pad, 3, 3, u"\r\n\r\n");
     ASSERT_EQ(list.Count(), 3);
-    EXPECT_EQ(Paragraphs(list), (std::vector<std::u16string>{u"key", u"", u"word rest"}));
+    EXPECT_EQ(test::ParagraphTexts(list), (std::vector<std::u16string>{u"key", u"", u"word rest"}));
     const DynInfoRec* shared = ParGetStartDyn(list.ParPtr(1));
     EXPECT_EQ(shared->Foregnd, clBlue);
     EXPECT_EQ(ParGetStartDyn(list.ParPtr(2)), shared);
@@ -161,7 +152,7 @@ TEST(InsertBuf, StaticStylesRunIntoNewParagraphs) {
     test::FillStore(list, {u"ab", u"cd"});
     list.fStaticFormat = true;
     Replace(pad, 1, 1, u"\x02x\r\ny\x01\r\nz", false, true);
-    EXPECT_EQ(Paragraphs(list), (std::vector<std::u16string>{u"a\x02x", u"y\x01", u"z\x01\x02" u"b", u"cd"}));
+    EXPECT_EQ(test::ParagraphTexts(list), (std::vector<std::u16string>{u"a\x02x", u"y\x01", u"z\x01\x02" u"b", u"cd"}));
     EXPECT_EQ(ParGetStartAttrib(list.ParPtr(1)), TFontStyles{fsBold});
     EXPECT_EQ(ParGetStartAttrib(list.ParPtr(2)), (TFontStyles{fsBold, fsItalic}));
     EXPECT_STORE_OK(list, {.StyleChain = true});
@@ -218,7 +209,7 @@ TEST(InsertBuf, InPlaceEditPatchesTheLineTable) {
     ASSERT_STORE_OK(list);
 
     Replace(pad, 2, 7, u"XYZXYZ");  // from line 0 into line 1
-    EXPECT_EQ(Paragraphs(list)[0], u"aaXYZXYZbb cccc");
+    EXPECT_EQ(test::ParagraphTexts(list)[0], u"aaXYZXYZbb cccc");
     TLinesList after(list.ParPtr(0));
     EXPECT_EQ(after.Get(0).Stop, 8);
     EXPECT_EQ(after.Get(1).Start, 8);

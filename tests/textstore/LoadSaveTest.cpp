@@ -46,15 +46,6 @@ void Load(Loaded& out, const std::string& bytes, bool ascii, char16_t nullReplac
     out.report = out.list.LoadFromStream(stream, ascii, nullReplacement, discardTrailingSpaces, out.lineBreak, nullptr, 300);
 }
 
-std::vector<std::u16string> Paragraphs(const TParagraphsList& list) {
-    std::vector<std::u16string> out;
-    for (std::int32_t i = 0; i < list.Count(); ++i) {
-        const ParInfo* par = list.ParPtr(i);
-        out.emplace_back(par->ParText, par->ParText + ParGetLength(par));
-    }
-    return out;
-}
-
 TEST(LoadSave, LoadingCases) {
     struct Case {
         const char* what;
@@ -86,7 +77,7 @@ TEST(LoadSave, LoadingCases) {
                 bytes = Utf16Bytes(c.text);
             Loaded loaded;
             Load(loaded, bytes, ascii, c.nullReplacement, false, c.discardTrailingSpaces);
-            EXPECT_EQ(Paragraphs(loaded.list), c.paragraphs) << c.what << (ascii ? " (bytes)" : " (UTF-16)");
+            EXPECT_EQ(test::ParagraphTexts(loaded.list), c.paragraphs) << c.what << (ascii ? " (bytes)" : " (UTF-16)");
             EXPECT_EQ(loaded.lineBreak, c.lineBreak) << c.what;
             EXPECT_STORE_OK(loaded.list) << c.what;
             EXPECT_EQ(loaded.list.fUpdateStopPar, loaded.list.Count() - 1);
@@ -101,7 +92,7 @@ TEST(LoadSave, BreakSplitByABufferChange) {
     Load(loaded, bytes, true);
     EXPECT_EQ(loaded.list.Count(), 3);
     EXPECT_EQ(loaded.lineBreak, psbCRLF);
-    EXPECT_EQ(Paragraphs(loaded.list)[1], u"y");
+    EXPECT_EQ(test::ParagraphTexts(loaded.list)[1], u"y");
     EXPECT_STORE_OK(loaded.list);
 }
 
@@ -162,7 +153,7 @@ TEST(LoadSave, Utf8IsDecodedOnTheWay) {
 TEST(LoadSave, ByteFormIsCodeUnitsUpTo255) {
     Loaded loaded;
     Load(loaded, "\xE9\x41", true);
-    EXPECT_EQ(Paragraphs(loaded.list)[0], u"\u00E9A");
+    EXPECT_EQ(test::ParagraphTexts(loaded.list)[0], u"\u00E9A");
 
     TParagraphsList list;
     test::FillStore(list, {u"a\u4E00\u00FF"});
