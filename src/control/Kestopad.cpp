@@ -4,24 +4,52 @@
 
 namespace kesto {
 
-TKestopad::TKestopad(TComponent* AOwner)
-    : TComponent(AOwner),
-      fParagraphs(std::make_unique<TParagraphsList>()),
-      fDelimiters{9, 10, 13, ' ', '$', '%', '&', ',', '.', '/', ':', ';', '<', '=', '>'} {
-    ParInfo empty{};
-    empty.ParState = {kppOwnTextBuffer};
-    fParagraphs->Add(empty);
-    fParagraphs->fTrueLineCount = 1;
-    fParagraphs->fVisibleLineCount = 1;
+TKestopad::TKestopad(TComponent* AOwner) : TWinControl(AOwner), fParagraphs(std::make_unique<TParagraphsList>()) {
+    fDisplayTop = new TKestoNavigator(this);
+    fSelStart = new TKestoNavigator(this);
+    fSelStop = new TKestoNavigator(this);
+    fcp = fSelStart;
+    fIndependantCpNav = new TKestoNavigator(this);
+    ftmpnav1 = new TKestoNavigator(this);
+    ftmpnav2 = new TKestoNavigator(this);
+    fformnav1 = new TKestoNavigator(this);
+    fformnav2 = new TKestoNavigator(this);
+    fMouseNav = new TKestoNavigator(this);
     fParseWork.Cur = new TKestoNavigator(this);
     fParseWork.End = new TKestoNavigator(this);
     fParseWork.Seg = new TKestoNavigator(this);
     fParseWork.Work1 = new TKestoNavigator(this);
     fParseWork.Work2 = new TKestoNavigator(this);
+
+    fEndOfTextPen.SetColor(clRed);
+    fRightLinePen.SetColor(clGray);
+    fRightLinePen.SetStyle(psDot);
+    fSpecUnderlinePen.SetColor(clRed);
+    for (TPen* pen : {&fEndOfTextPen, &fRightLinePen, &fSpecUnderlinePen}) pen->OnChange = [this] { InvalidateAll(); };
+
+    ParInfo empty{};
+    empty.ParState = {kppOwnTextBuffer};
+    fParagraphs->Add(empty);
+    fParagraphs->fTrueLineCount = 1;
+    fParagraphs->fVisibleLineCount = 1;
+    fDelimiters = {9, 10, 13, ' ', '$', '%', '&', ',', '.', '/', ':', ';', '<', '=', '>'};
+
+    Font().SetName(u"Arial");
+    Font().OnChange = [this] { Perform(CM_FONTCHANGED); };
+    fAltFont.OnChange = [this] {
+        if (fWordWrap) ReformatAll();
+        RefreshView();
+    };
+    SetColor(clWindow);
+    SetBounds(0, 0, 100, 60);
+    fLineHeight = std::abs(Font().Height()) + 1;
 }
 
 TKestopad::~TKestopad() {
+    *fAlive = false;
+    SetCollapseHandler(nullptr);
     SetHighlighter(nullptr);
+    DestroyHandle();
     // Navigators still registered are detached and freed; their OnFree tells their owners.
     while (!fNavigators.empty()) {
         TKestoNavigator* nav = fNavigators.back();
@@ -30,6 +58,288 @@ TKestopad::~TKestopad() {
         delete nav;
     }
 }
+
+void TKestopad::Loaded() {
+    SetComponentState(ComponentState() - TComponentState{csLoading, csReading});
+    const bool parse = (fApplyKeyWords && fKeywords.Count() > 0) || (fApplyStartStopKeys && fStartStopKeys.Count() > 0) ||
+                       fHighlighter != nullptr;
+    if (parse)
+        ReApplyKeywords();
+    else
+        ReformatAll();
+}
+
+void TKestopad::ReApplyKeywords() {
+    if (ComponentState().Contains(csLoading)) return;
+    TParagraphsList& list = *fParagraphs;
+    for (std::int32_t p = 0; p < list.Count(); ++p) {
+        ParInfo* par = list.ParPtr(p);
+        par->ParState = par->ParState - TParStates{kppFormatted, kppSSDone, kppKeywDone};
+        ParSetDynCount(par, 0);
+        ParSetStartDyn(par, nullptr, false);
+    }
+    for (TKestoNavigator* nav : fNavigators) nav->ForgetIndexes();
+    list.fLastStartStopParsed = -1;
+    ReformatAll();
+    InvalidateAll();
+}
+
+void TKestopad::CreateHandle() {
+    TWinControl::CreateHandle();
+    fExtraCols.clear();
+    fXCaretRunningPos = INT32_MIN;
+    fLineWidth = ClientWidth();
+    fLineBmp = GraphicsBackend().CreateBitmap(fLineWidth, std::max(1, fLineHeight));
+    UpdateFontMetrics();
+    ReformatAll();
+    fDisplayLeft = 0;
+    fTopOrigin = 0;
+    fDisplayTop->SetVisibleLineNumber(0);
+    SetCaretWidth(fAutoCaretWidth ? 0 : fCaretWidth);
+    if (OnVScroll) OnVScroll(this);
+}
+
+void TKestopad::DestroyWindowHandle() {
+    fLineBmp.reset();
+    TWinControl::DestroyWindowHandle();
+}
+
+void TKestopad::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight) {
+    TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (!HasWindow()) return;
+    const std::int32_t width = ClientWidth();
+    if (width != fLineWidth) {
+        fLineWidth = width;
+        fLineBmp->SetSize(width, fLineBmp->Height());
+        if (fWordWrap || fAlignment != taLeftJustify) ReformatAll();
+    }
+    fDisplayLines = fLineHeight > 0 ? ClientHeight() / fLineHeight + 1 : 1;
+}
+
+void TKestopad::Notification(TComponent* AComponent, TOperation Operation) {
+    if (Operation == opRemove && AComponent == fCollpsComp) {
+        fCollpsHandler = nullptr;
+        fCollpsComp = nullptr;
+    }
+    TWinControl::Notification(AComponent, Operation);
+}
+
+void TKestopad::SetCollapseHandler(TComponent* c) {
+    if (c == fCollpsComp) return;
+    if (fCollpsHandler != nullptr && dynamic_cast<IkpCollapseHandler*>(fCollpsComp) == fCollpsHandler) {
+        fCollpsHandler->LinkControl(this, false);
+        fCollpsHandler = nullptr;
+    }
+    if (fCollpsComp != nullptr) fCollpsComp->RemoveFreeNotification(this);
+    fCollpsComp = c;
+    if (auto* handler = dynamic_cast<IkpCollapseHandler*>(c)) {
+        if (fCollpsHandler != nullptr) fCollpsHandler->LinkControl(this, false);
+        fCollpsHandler = handler;
+        handler->LinkControl(this, true);
+    }
+    if (c != nullptr) c->FreeNotification(this);
+}
+
+// ---- Settings.
+
+void TKestopad::LayoutSettingChanged() {
+    if (fWordWrap) ReformatAll();
+    if (HasWindow()) RefreshView();
+}
+
+void TKestopad::SetWordWrap(bool v) {
+    if (v == fWordWrap) return;
+    fWordWrap = v;
+    ReformatAll();
+    RefreshView();
+}
+
+void TKestopad::SetAlignment(TAlignment v) {
+    if (v == fAlignment) return;
+    fDisplayLeft = 0;
+    fAlignment = v;
+    if (fWordWrap) {
+        if (HasWindow()) {
+            UpdateCaret();
+            Invalidate();
+        }
+    } else {
+        // A text that does not wrap on the left wraps once it is right-aligned or centred.
+        ReformatAll();
+    }
+}
+
+void TKestopad::SetJustified(bool v) {
+    if (v == fJustified) return;
+    fJustified = v;
+    fDisplayLeft = 0;
+    if (HasWindow()) {
+        UpdateCaret();
+        Invalidate();
+    }
+}
+
+void TKestopad::SetLeftMargin(std::int32_t v) {
+    if (v == fLeftMargin) return;
+    fLeftMargin = v;
+    LayoutSettingChanged();
+}
+
+void TKestopad::SetRightMargin(std::int32_t v) {
+    if (v == fRightMargin) return;
+    fRightMargin = v;
+    LayoutSettingChanged();
+}
+
+void TKestopad::SetTabStops(std::int32_t v) {
+    if (v == fTabStops) return;
+    fTabStops = v;
+    LayoutSettingChanged();
+}
+
+void TKestopad::SetColumnWrap(std::int32_t v) {
+    if (v == fColumnWrap) return;
+    fColumnWrap = v;
+    if (fWordWrap) {
+        ReformatAll();
+        RefreshView();
+    }
+}
+
+void TKestopad::SetWordWrapChars(const std::u16string& v) {
+    if (v == fWordWrapChars) return;
+    fWordWrapChars = v;
+    if (fWordWrap && !ComponentState().Contains(csReading)) ReformatAll();
+}
+
+void TKestopad::SetLineHeight(std::int32_t v) {
+    const std::int32_t old = fLineHeight;
+    v = std::min(v, 65535);
+    if (v <= 0) {
+        fAutoLineHeight = true;
+    } else {
+        fAutoLineHeight = false;
+        fLineHeight = v;
+    }
+    if (!HasWindow()) {
+        if (fAutoLineHeight) fLineHeight = std::abs(Font().Height()) + 1;
+        return;
+    }
+    UpdateFontMetrics();
+    if (fLineHeight != old && old > 0) {
+        // The same line stays on top.
+        fTopOrigin = fTopOrigin % old + static_cast<std::int32_t>(std::int64_t{fLineHeight} * (fTopOrigin / old));
+    }
+    Invalidate();
+    UpdateCaret();
+    if (OnVScroll) OnVScroll(this);
+}
+
+void TKestopad::SetBorderStyle(TBorderStyle v) {
+    if (v == fBorderStyle) return;
+    fBorderStyle = v;
+    if (HandleAllocated()) {
+        DestroyHandle();
+        HandleNeeded();
+    }
+}
+
+void TKestopad::SetScrollBars(TScrollStyle v) {
+    if (v == fScrollBars) return;
+    const bool hadVertical = fVScrollBar;
+    fScrollBars = v;
+    fVScrollBar = v == ssVertical || v == ssBoth;
+    fHScrollBar = v == ssHorizontal || v == ssBoth;
+    if (HandleAllocated()) {
+        DestroyHandle();
+        HandleNeeded();
+    }
+    if (hadVertical != fVScrollBar && fWordWrap) ReformatAll();
+}
+
+void TKestopad::SetHideSelection(bool v) {
+    if (v == fHideSelection) return;
+    fHideSelection = v;
+    if (!fFocused && fSelLen != 0) InvalidateAll();
+}
+
+void TKestopad::SetCaretWidth(std::int32_t v) {
+    fAutoCaretWidth = v == 0;
+    fCaretWidth = fAutoCaretWidth ? fLineHeight / 14 + 1 : v;
+    if (fFocused && HasWindow()) UpdateCaret(true);
+}
+
+void TKestopad::SetDisplayOnly(bool v) {
+    if (v == fDisplayOnly) return;
+    fDisplayOnly = v;
+    if (fFocused && HasWindow()) {
+        if (v)
+            View()->DestroyCaret();
+        else
+            UpdateCaret(true);
+    }
+}
+
+void TKestopad::SetOverwrite(bool v) {
+    if (v == fOverwrite) return;
+    fOverwrite = v;
+    if (fFocused && !fDisplayOnly) UpdateCaret(true);
+}
+
+void TKestopad::SetHighlightColor(TColor v) {
+    if (v == fHighlightColor) return;
+    fHighlightColor = v;
+    InvalidateAll();
+}
+
+void TKestopad::SetHighlightBackgnd(TColor v) {
+    if (v == fHighlightBackgnd) return;
+    fHighlightBackgnd = v;
+    InvalidateAll();
+}
+
+void TKestopad::SetSelBackColor(TColor v) {
+    if (v == fSelBackColor) return;
+    fSelBackColor = v;
+    if (fSelLen != 0) InvalidateAll();
+}
+
+void TKestopad::SetSelTextColor(TColor v) {
+    if (v == fSelTextColor) return;
+    fSelTextColor = v;
+    if (fSelLen != 0) InvalidateAll();
+}
+
+void TKestopad::SetRightLinePos(std::int32_t v) {
+    if (v == fRightLinePos) return;
+    fRightLinePos = v;
+    InvalidateAll();
+}
+
+void TKestopad::SetShowNonPrintChars(TkpNonPrintChars v) {
+    if (v == fShowNonPrintChars) return;
+    fShowNonPrintChars = v;
+    InvalidateAll();
+}
+
+void TKestopad::SetOptions(TKestopadOptions v) {
+    if (v == fOptions) return;
+    const TKestopadOptions old = fOptions;
+    fOptions = v;
+    const bool discardNow = v.Contains(kpoDiscardTrailingSpaces) && !old.Contains(kpoDiscardTrailingSpaces);
+    if (discardNow && !ComponentState().Contains(csReading)) {
+        DiscardTrailingBlanks();
+        return;
+    }
+    if (!HasWindow()) return;
+    const TKestopadOptions changed = (v - old) + (old - v);
+    if (changed.Contains(kpoKeepParBackgnd))
+        Invalidate();
+    else if ((changed.Contains(kpoWindowsSelColors) || changed.Contains(kpoFullLineSelect)) && fSelLen != 0)
+        Invalidate();
+}
+
+// ---- Dynamic formatting.
 
 void TKestopad::SetDelimiters(const TByteSet& v) {
     fDelimiters = v;

@@ -4,35 +4,135 @@
 #include <string>
 #include <vector>
 
+#include "control/CollapseLink.h"
+#include "control/EditAction.h"
+#include "control/KestopadTypes.h"
+#include "control/NotifyList.h"
 #include "formatting/Highlighter.h"
 #include "formatting/KeywordList.h"
 #include "formatting/ParseHost.h"
 #include "formatting/StartStopKeyList.h"
-#include "platform/Component.h"
+#include "platform/Controls.h"
+#include "platform/Encoding.h"
+#include "platform/Graphics.h"
+#include "platform/Menus.h"
+#include "textstore/LinesList.h"
 #include "textstore/Navigator.h"
 #include "textstore/ParagraphsList.h"
 
 namespace kesto {
 
-// The editor control. So far it owns the text store, its navigators and the keyword and
-// section definitions with the parsing around them; the window, layout, editing and drawing
-// are not built yet.
-class TKestopad : public TComponent, public IParseHost {
+// The editor control: a windowed control that owns the text store, lays it out in lines and
+// (with the issues still to come) paints, scrolls and edits it.
+class TKestopad : public TWinControl, public IParseHost, public IkpEditAction {
 public:
     explicit TKestopad(TComponent* AOwner = nullptr);
     ~TKestopad() override;
 
+    // ---- What the text store and the engine ask of the control.
     TParagraphsList& Paragraphs() override { return *fParagraphs; }
     std::vector<TKestoNavigator*>& Navigators() override { return fNavigators; }
     bool WordWrap() const override { return fWordWrap; }
-    void SetWordWrap(bool v) { fWordWrap = v; }
+    void SetWordWrap(bool v);
     TAlignment Alignment() const override { return fAlignment; }
-    void SetAlignment(TAlignment v) { fAlignment = v; }
+    void SetAlignment(TAlignment v);
+    std::int32_t NavDisplayX(TKestoNavigator& Nav) override;
+    void NavSetDisplayX(TKestoNavigator& Nav, std::int32_t X) override;
+    std::int32_t NavDisplayWidth(TKestoNavigator& Nav) override;
+    std::int32_t LineHeightRT() const override { return fLineHeight; }
+    std::int32_t LineBase() const override { return fLineBase; }
+    std::int32_t TopOrigin() const override { return fTopOrigin; }
 
+    // ---- Text.
     std::int32_t CharCount() const { return fParagraphs->fTextLen; }
     std::int32_t ParagraphCount() const { return fParagraphs->Count(); }
+    std::int32_t LineCount() const { return fParagraphs->fVisibleLineCount; }
+    // Set by every edit and by loading; the application clears it when it saves.
+    bool Modified() const { return fModified; }
+    void SetModified(bool v) { fModified = v; }
+    bool StaticFormat() const { return fParagraphs->fStaticFormat; }
+    void SetStaticFormat(bool v);
+    bool StripStrayCtrlCodes() const { return true; }
+    TKestoLineBreak LineBreak = pbCRLF;
+    char16_t NullReplacement = 0;
+    TEncoding Encoding{enUTF8};
+    std::int64_t LoadStreamSize() const { return fLoadStreamSize; }
+    // The control's load and save: the whole text from or to a stream, one byte or one UTF-16
+    // unit per character.
+    virtual void LoadFromStream(TStream& Stream, bool Ascii);
+    virtual void SaveToStream(TStream& Stream, bool Ascii);
+    // What the last load and save reported (a zero that ended the text, what the byte form
+    // could not hold).
+    const TLoadReport& LastLoadReport() const { return fLastLoad; }
+    const TSaveReport& LastSaveReport() const { return fLastSave; }
 
-    // Dynamic formatting.
+    // ---- Options and settings.
+    TKestopadOptions Options() const { return fOptions; }
+    void SetOptions(TKestopadOptions v);
+    bool Justified() const { return fJustified; }
+    void SetJustified(bool v);
+    std::int32_t LeftMargin() const { return fLeftMargin; }
+    void SetLeftMargin(std::int32_t v);
+    std::int32_t RightMargin() const { return fRightMargin; }
+    void SetRightMargin(std::int32_t v);
+    std::int32_t TabStops() const { return fTabStops; }
+    void SetTabStops(std::int32_t v);
+    std::int32_t ColumnWrap() const { return fColumnWrap; }
+    void SetColumnWrap(std::int32_t v);
+    const std::u16string& WordWrapChars() const { return fWordWrapChars; }
+    void SetWordWrapChars(const std::u16string& v);
+    // Setting 0 lets the height follow the font.
+    std::int32_t LineHeight() const {
+        return fAutoLineHeight && ComponentState().Contains(csDesigning) ? 0 : fLineHeight;
+    }
+    void SetLineHeight(std::int32_t v);
+    bool AutoLineHeight() const { return fAutoLineHeight; }
+    TFont& AltFont() { return fAltFont; }
+    void SetAltFont(const TFont& v) { fAltFont.Assign(v); }
+    TBorderStyle BorderStyle() const { return fBorderStyle; }
+    void SetBorderStyle(TBorderStyle v);
+    TScrollStyle ScrollBars() const { return fScrollBars; }
+    void SetScrollBars(TScrollStyle v);
+    bool HideSelection() const { return fHideSelection; }
+    void SetHideSelection(bool v);
+    // The width in use; setting 0 makes it follow the line height.
+    std::int32_t CaretWidth() const { return fCaretWidth; }
+    void SetCaretWidth(std::int32_t v);
+    bool DisplayOnly() const { return fDisplayOnly; }
+    void SetDisplayOnly(bool v);
+    bool Overwrite() const { return fOverwrite; }
+    void SetOverwrite(bool v);
+    TColor HighlightColor() const { return fHighlightColor; }
+    void SetHighlightColor(TColor v);
+    TColor HighlightBackgnd() const { return fHighlightBackgnd; }
+    void SetHighlightBackgnd(TColor v);
+    TColor SelBackColor() const { return fSelBackColor; }
+    void SetSelBackColor(TColor v);
+    TColor SelTextColor() const { return fSelTextColor; }
+    void SetSelTextColor(TColor v);
+    std::int32_t RightLinePos() const { return fRightLinePos; }
+    void SetRightLinePos(std::int32_t v);
+    TkpNonPrintChars ShowNonPrintChars() const { return fShowNonPrintChars; }
+    void SetShowNonPrintChars(TkpNonPrintChars v);
+    TPen& EndOfTextMark() { return fEndOfTextPen; }
+    TPen& RightLinePen() { return fRightLinePen; }
+    TPen& SpecUnderline() { return fSpecUnderlinePen; }
+    TkpUpdateMode UpdateMode() const { return fUpdateMode; }
+    void SetUpdateMode(TkpUpdateMode v) { fUpdateMode = v; }
+    std::uint32_t ProgressInterval = 300;
+    bool WantTabs = true;
+    bool EnableHotKeys = true;
+    bool PassOverCodes = true;
+    bool ReadOnly = false;
+    bool ShowEndParSelected = true;
+    std::int32_t MouseWheelFactor = -1;
+    std::int32_t ScrollTime = 300;
+    std::int32_t UndoMaxSpace = 4194304;
+    std::int32_t UndoMaxLevel = 65536;
+    // The component's version text.
+    static const char16_t* Version() { return u"Kesto Editor control 0.1"; }
+
+    // ---- Dynamic formatting.
     TKeywordList& Keywords() override { return fKeywords; }
     TStartStopKeyList& StartStopKeys() override { return fStartStopKeys; }
     const TByteSet& Delimiters() const override { return fDelimiters; }
@@ -51,21 +151,200 @@ public:
     void SetHighlighter(TKestoHighlighter* Value) override;
     const char16_t* GetUpText(ParInfo* Par, std::int32_t ParNb, std::int32_t Start, std::int32_t Len) override;
     TParseWork& ParseWork() override { return fParseWork; }
-
     // Parses sections up to StopPar and, unless SectionsOnly, the keywords of the paragraphs
     // from StartPar to StopPar that still need it.
     void DoDynParse(std::int32_t StartPar, std::int32_t StopPar, bool SectionsOnly);
-
+    // Throws away all dynamic formatting (fixed styles too) and parses and lays out anew.
+    void ReApplyKeywords();
     // The attribute in force at the old end of the stretch an edit re-parses.
     DynInfoRec fOldFinalDyn;
 
+    // ---- Layout.
+    // Lays out paragraphs StartPar..StopPar (only the pending, unformatted ones unless Force).
+    void FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool ReportProgress, bool Force);
+    // Re-lays out what the last edit touched and reports the change.
+    void UpdateAfterChange();
+    // Everything must be laid out again, now or later as the update mode says.
+    void ReformatAll();
+    // Lays the text out for an outside canvas of the given width (a printer page); nullptr goes
+    // back to the screen.
+    void FormatText(TCanvas* Canvas, std::int32_t Width);
+    // How far loading, saving or the pending layout has come.
+    std::int64_t FormatCompleted() const;
+    // The extended style of a static style under a dynamic record's style byte.
+    TFontStyles AttrToExtFontStyles(TFontStyles StaticAttrib, std::uint16_t DynAttrib) const;
+    // Puts into AFont the font an extended style selects.
+    virtual void SetupFont(TFont& AFont, TFontStyles Style);
+    void UpdateFontMetrics();
+    std::int32_t SpaceWidth() const { return fSpaceWidth; }
+    std::int32_t MaxOneShotChars() const { return fMaxOneShotChars; }
+    std::int32_t fMaxLineWidth = 0;
+    std::int32_t fMaxLineNumber = -1;
+
+    // ---- View and caret.
+    std::int32_t LeftOrigin() const { return fDisplayLeft; }
+    std::int32_t CaretX() const { return fCaretX; }
+    std::int32_t CaretY() const { return fCaretY; }
+    bool Focused() const { return fFocused; }
+    TKestoNavigator& DisplayStartNav() { return *fDisplayTop; }
+    TKestoNavigator& SelStartNav() { return *fSelStart; }
+    TKestoNavigator& SelStopNav() { return *fSelStop; }
+    TKestoNavigator& CurrentPosNav() { return *fcp; }
+    TKestoNavigator& MouseNav() { return *fMouseNav; }
+    std::int32_t SelLength() const { return fSelLen; }
+    // The caret follows the current position; events report a move or a style change.
+    void UpdateCaret(bool RecreateCaret = false);
+    void PlaceCaret();
+    std::int32_t CaretPixelWidth();
+    // After margins, tabs, wrapping or fonts changed: keep the first line in range, repaint.
+    void RefreshView();
+    void BeginUpdate() { ++fLockedCount; }
+    // The last EndUpdate lays out what changed meanwhile.
+    void EndUpdate();
+    bool Locked() const { return fLockedCount > 0; }
+
+    // ---- Notifications, messages and commands.
+    TkpNotifyList& NotifyList() { return fNotifyList; }
+    TkpNotifyList& MsgList() { return fMsgList; }
+    // The message being handled, for message listeners: a result of 127 set on kpeMessage
+    // takes the message over.
+    TMessage WinMsg;
+    std::int32_t LastContext = 0;
+    void WndProc(TMessage& Msg) override;
+    // The text changed: listeners and OnChange are told.
+    virtual void Change();
+    bool CanCut() override;
+    bool CanCopy() override;
+    bool CanPaste() override;
+    bool CanSelectAll() override;
+    bool CanClearSelection() override;
+    // The built-in context menu, made on first use.
+    TPopupMenu& InternalPopup();
+
+    // ---- Linking.
+    TComponent* CollapseHandler() const { return fCollpsComp; }
+    void SetCollapseHandler(TComponent* c);
+
+    void SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight) override;
+    // After the stored design was read.
+    virtual void Loaded();
+
+    // ---- Events.
+    TNotifyEvent OnChange, OnSelMove, OnStyleChange, OnProgress, OnHScroll, OnVScroll, OnInternalPopup;
+    TParseEvent OnParse;
+    TContextEvent OnContext;
+    TkpBeforeChangeEvent OnBeforeChange;
+
+protected:
+    void CreateHandle() override;
+    void DestroyWindowHandle() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void FontChanged();
+
 private:
+    friend class TLayoutScan;
+    friend class TLayoutFont;
+
+    bool HasWindow() const { return fLineBmp != nullptr; }
+    void Dispatch(TMessage& Msg);
     void ParseStartStopUpTo(std::int32_t ParNb);
+    // Lays out one paragraph from line FirstLine on; see the layout file.
+    void FormatParagraph(TCanvas* Canvas, bool SetupFontFirst, std::int32_t& LineCount, std::int32_t& LineDelta,
+                         bool Complete, std::int32_t& LastLine, std::int32_t& FirstLine, std::int32_t ParNb,
+                         ParInfo* Par, std::int32_t Width);
+    TCanvas* MeasuringCanvas();
+    std::int32_t LayoutWidth() const;
+    // The horizontal start of a laid-out line, and the extra pixels of its stretched blanks.
+    std::int32_t LineStartX(const LineInfo& Line) const;
+    void InvalidateAll() {
+        if (HasWindow()) Invalidate();
+    }
+    void LayoutSettingChanged();  // margins, tabs, wrapping: re-lay out and refresh
+    void RecomputeStartStyles();
+    void DiscardTrailingBlanks();
 
     std::unique_ptr<TParagraphsList> fParagraphs;
     std::vector<TKestoNavigator*> fNavigators;
+    TLinesList fTmpLines;
+    TKestoNavigator* fDisplayTop;
+    TKestoNavigator* fSelStart;
+    TKestoNavigator* fSelStop;
+    TKestoNavigator* fcp;
+    TKestoNavigator* fIndependantCpNav;
+    TKestoNavigator* ftmpnav1;
+    TKestoNavigator* ftmpnav2;
+    TKestoNavigator* fformnav1;
+    TKestoNavigator* fformnav2;
+    TKestoNavigator* fMouseNav;
+    std::int32_t fSelLen = 0;
+    std::u16string fExtraCols, fsExtraCols;
+    std::int32_t fsPos = -1;
+    TFontStyles fsStyle;
+
+    // View.
+    std::int32_t fTopOrigin = 0;
+    std::int32_t fDisplayLeft = 0;
+    std::int32_t fLineWidth = 0;
+    std::int32_t fDisplayLines = 1;
+    std::unique_ptr<TBitmap> fLineBmp;
+    TCanvas* fCanvas = nullptr;  // an outside canvas while laying out for it
+    std::int32_t fW = 0;
+    bool fVScrollBar = true, fHScrollBar = false;
+
+    // Metrics.
+    std::int32_t fLineHeight = 1;
+    bool fAutoLineHeight = true;
+    std::int32_t fLineBase = 0, fLineDescent = 0;
+    std::int32_t fSpaceWidth = 1;
+    std::int32_t fRunningSpaceWidth = 1, fSpaceKern = 0;
+    // The layout font last selected, so paragraphs in the same style do not measure blanks again.
+    TCanvas* fLayoutCanvas = nullptr;
+    std::int32_t fLayoutExt = -1;
+    std::int32_t fMaxOneShotChars = 4096;
+    std::int32_t fWavyLinePos = 0, fWavyLineAmplitude = 0;
+
+    // Caret.
+    std::int32_t fCaretX = 0, fCaretY = 0;
+    std::int32_t fCaretWidth = 1;
+    bool fAutoCaretWidth = false;
+    std::int32_t fXCaretRunningPos = INT32_MIN;
+    bool fFocused = false;
+    bool fInUpdateCaret = false;
+
+    // Update and progress.
+    int fLockedCount = 0;
+    bool fNoPaint = false;
+    bool fLoadingContent = false, fSavingContent = false;
+    std::int64_t fLoadStreamSize = 0;
+    std::uint32_t fLastProgress = 0;
+    std::int32_t fStartLineSelection = -1;
+    TLoadReport fLastLoad;
+    TSaveReport fLastSave;
+    bool fModified = false;
+
+    // Settings.
+    TKestopadOptions fOptions{kpoPutExtraSpaces, kpoWrapCaret, kpoInsertKeyActive, kpoWideOverwriteCaret, kpoAutoScrollBars};
     bool fWordWrap = true;
     TAlignment fAlignment = taLeftJustify;
+    bool fJustified = false;
+    std::int32_t fLeftMargin = 8, fRightMargin = 8, fTabStops = 8, fColumnWrap = 0;
+    std::u16string fWordWrapChars;
+    TFont fAltFont;
+    TBorderStyle fBorderStyle = bsSingle;
+    TScrollStyle fScrollBars = ssVertical;
+    bool fHideSelection = true;
+    bool fDisplayOnly = false;
+    bool fOverwrite = false;
+    TColor fHighlightColor = clRed;
+    TColor fHighlightBackgnd = clWindow;
+    TColor fSelBackColor = clHighlight;
+    TColor fSelTextColor = clHighlightText;
+    std::int32_t fRightLinePos = 0;
+    TkpNonPrintChars fShowNonPrintChars;
+    TPen fEndOfTextPen, fRightLinePen, fSpecUnderlinePen;
+    TkpUpdateMode fUpdateMode = umBackground;
+
+    // Parsing.
     TByteSet fDelimiters;
     TKeywordList fKeywords;
     TStartStopKeyList fStartStopKeys;
@@ -75,6 +354,15 @@ private:
     TKestoHighlighter* fHighlighter = nullptr;
     std::u16string fUpText;
     TParseWork fParseWork;
+
+    // Notification and linking.
+    TkpNotifyList fNotifyList, fMsgList;
+    // Shared with the message calls running on this control, which must not touch it once it
+    // is gone: the destructor clears it.
+    std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
+    TComponent* fCollpsComp = nullptr;
+    IkpCollapseHandler* fCollpsHandler = nullptr;
+    TPopupMenu* fInternalPopup = nullptr;  // owned as a component
 };
 
 }  // namespace kesto

@@ -282,6 +282,35 @@ void TKestoNavigator::SetCol(std::int32_t c) {
     fDynNb = -1;
 }
 
+std::int32_t TKestoNavigator::DisplayY() {
+    const INavigatorHost& host = Host();
+    const std::int64_t y = std::int64_t{VisibleLineNumber()} * host.LineHeightRT() + host.LineBase() - host.TopOrigin();
+    return Clamp(y, INT32_MIN, INT32_MAX);
+}
+
+void TKestoNavigator::SetDisplayY(std::int32_t y) {
+    const INavigatorHost& host = Host();
+    const std::int32_t height = std::max(1, host.LineHeightRT());
+    const std::int64_t top = std::int64_t{y} + host.TopOrigin();
+    if (top < std::int64_t{List().fVisibleLineCount} * height)
+        SetVisibleLineNumber(static_cast<std::int32_t>(std::max<std::int64_t>(0, top / height)));
+    else
+        SetPos(List().fTextLen);
+}
+
+void TKestoNavigator::SetDisplayPos(std::int32_t x, std::int32_t y) {
+    const INavigatorHost& host = Host();
+    const std::int32_t height = std::max(1, host.LineHeightRT());
+    const std::int64_t top = std::int64_t{y} + host.TopOrigin();
+    const std::int64_t line = top >= 0 ? top / height : (top - height + 1) / height;
+    if (line >= List().fVisibleLineCount) {
+        SetPos(List().fTextLen);
+        return;
+    }
+    SetVisibleLineNumber(static_cast<std::int32_t>(std::max<std::int64_t>(line, 0)));
+    SetDisplayX(x);
+}
+
 bool TKestoNavigator::IsVisible() { return !Par()->ParState.Contains(kppHidden); }
 
 char16_t TKestoNavigator::Text() {

@@ -66,6 +66,14 @@ public:
     void SetVisibleLineNumber(std::int32_t l);
     std::int32_t Col();
     void SetCol(std::int32_t c);
+    // Pixel coordinates in the control's client area, and the width of the character here
+    // (0 at a paragraph end).
+    std::int32_t DisplayX() { return Host().NavDisplayX(*this); }
+    void SetDisplayX(std::int32_t x) { Host().NavSetDisplayX(*this, x); }
+    std::int32_t DisplayY();
+    void SetDisplayY(std::int32_t y);
+    void SetDisplayPos(std::int32_t x, std::int32_t y);
+    std::int32_t DisplayWidth() { return Host().NavDisplayWidth(*this); }
     bool IsVisible();
 
     // The character at the position: CR at the paragraph end, LF between CR and LF.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/Alignment.h"
@@ -20,6 +21,15 @@ public:
     virtual TAlignment Alignment() const = 0;
     // The characters that end words (looked up through CharToAnsi).
     virtual const TByteSet& Delimiters() const = 0;
+
+    // Display coordinates, measured as the layout measures: the x of a navigator in the client
+    // area, moving it to the character nearest an x on its line, the width of its character.
+    virtual std::int32_t NavDisplayX(TKestoNavigator& Nav) = 0;
+    virtual void NavSetDisplayX(TKestoNavigator& Nav, std::int32_t X) = 0;
+    virtual std::int32_t NavDisplayWidth(TKestoNavigator& Nav) = 0;
+    virtual std::int32_t LineHeightRT() const = 0;
+    virtual std::int32_t LineBase() const = 0;
+    virtual std::int32_t TopOrigin() const = 0;
 
 protected:
     ~INavigatorHost() = default;

@@ -1,0 +1,293 @@
+#include <algorithm>
+
+#include "control/Kestopad.h"
+#include "control/LayoutScan.h"
+#include "formatting/Parsing.h"
+#include "platform/TickCount.h"
+#include "textstore/DynRange.h"
+
+namespace kesto {
+
+TFontStyles TKestopad::AttrToExtFontStyles(TFontStyles StaticAttrib, std::uint16_t DynAttrib) const {
+    const std::uint64_t dyn = DynAttrib & 0xFF;
+    if ((dyn & kDynActive) == 0) return TFontStyles::FromBits(StaticAttrib.Bits() ^ Font().Style().Bits());
+    if ((dyn & 0x18) == 0x18) return TFontStyles::FromBits(dyn & 167);  // the wavy underline
+    return TFontStyles::FromBits(dyn & 63);
+}
+
+void TKestopad::SetupFont(TFont& AFont, TFontStyles Style) {
+    AFont.Assign(Style.Contains(fsAltFont) ? fAltFont : Font());
+    AFont.SetStyle(TFontStyles::FromBits(Style.Bits() & 0x0F));
+}
+
+TCanvas* TKestopad::MeasuringCanvas() {
+    if (fCanvas != nullptr) return fCanvas;
+    return HasWindow() ? &Canvas() : nullptr;
+}
+
+std::int32_t TKestopad::LayoutWidth() const {
+    if (fCanvas != nullptr) return fW;
+    return HasWindow() ? fLineWidth : Width();
+}
+
+void TKestopad::UpdateFontMetrics() {
+    TCanvas& canvas = fCanvas != nullptr ? *fCanvas : Canvas();
+    canvas.Font().Assign(Font());
+    fLayoutExt = -1;  // the canvas holds the plain font now
+    const TTextMetric tm = canvas.TextMetrics();
+    if (fAutoLineHeight) fLineHeight = tm.Height + 1;
+    // Every line's top must fit 32 bits: lines × height stays below 2^31.
+    const std::int32_t lines = fParagraphs->fVisibleLineCount;
+    if (lines > 65535) fLineHeight = std::min(fLineHeight, INT32_MAX / lines);
+    fLineHeight = std::max(1, fLineHeight);
+    fLineBase = fLineHeight - tm.Descent - (fLineHeight - tm.Height + 1) / 2;
+    if (fLineBase < tm.Height - tm.InternalLeading - tm.Descent) {
+        fLineBase = fLineHeight - tm.InternalLeading;
+        if (fLineBase < tm.Height - tm.Descent - tm.InternalLeading) fLineBase = fLineHeight;
+    }
+    fLineDescent = fLineBase + tm.Descent;
+    if (HasWindow()) {
+        fDisplayLines = ClientHeight() / fLineHeight + 1;
+        fLineBmp->SetSize(fLineWidth, fLineHeight);
+    }
+    fSpaceWidth = std::max(1, canvas.TextWidth(u" "));
+    fMaxOneShotChars = tm.MaxCharWidth > 0 ? std::max(1, 16384 / tm.MaxCharWidth) : 256;
+    fWavyLineAmplitude = fSpecUnderlinePen.Width() * 3 / 2 + 1;
+    fWavyLinePos = fLineDescent >= fLineHeight - fWavyLineAmplitude ? fLineHeight - fWavyLineAmplitude - 1 : fLineDescent;
+}
+
+void TKestopad::FormatParagraph(TCanvas* Canvas, bool SetupFontFirst, std::int32_t& LineCount, std::int32_t& LineDelta,
+                                bool Complete, std::int32_t& LastLine, std::int32_t& FirstLine, std::int32_t ParNb,
+                                ParInfo* Par, std::int32_t Width) {
+    TParagraphsList& list = *fParagraphs;
+    if (Par == nullptr) Par = list.ParPtr(ParNb);
+    if (!Par->ParState.Contains(kppKeywDone) && (fApplyKeyWords || fHighlighter != nullptr)) {
+        fformnav1->SetParNumber(ParNb);
+        fformnav2->SetParNumber(ParNb);
+        fformnav2->SetParOffset(ParGetLength(Par));
+        ParseKeywords(*this, *fformnav1, *fformnav2);
+        Par = list.ParPtr(ParNb);
+    }
+    Par->ParState = Par->ParState + TParStates{kppFormatted, kppKeywDone};
+
+    if (Canvas == nullptr) {
+        // Nothing to measure with: one line without widths.
+        LineCount = 1;
+        FirstLine = 0;
+        LastLine = 0;
+        LineDelta = 0;
+        if (ParIsExtended(Par)) {
+            LineDelta = 1 - ParGetLineCount(Par);
+            LineInfo line;
+            line.Stop = ParGetLength(Par);
+            line.StartAttrib = ParGetStartAttrib(Par);
+            TLinesList view(Par);
+            view.SetCount(1);
+            view.Put(0, line);
+        }
+        return;
+    }
+    TLayoutScan scan(*this, Canvas, Par, ParNb, Width);
+    scan.Run(SetupFontFirst, Complete, LineCount, LineDelta, LastLine, FirstLine);
+}
+
+void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool ReportProgress, bool Force) {
+    TParagraphsList& list = *fParagraphs;
+    StopPar = std::min(StopPar, list.Count() - 1);
+    const std::int32_t pendingStart = list.fUpdateStartPar;
+    if (!Force) StartPar = std::max(StartPar, pendingStart);
+    StartPar = std::max(StartPar, 0);
+    if (StopPar < StartPar) return;
+    const bool progress = ReportProgress && OnProgress;
+    if (!progress) ParseStartStopUpTo(StopPar);
+
+    struct TNoPaint {
+        bool& flag;
+        explicit TNoPaint(bool& f) : flag(f) { flag = true; }
+        ~TNoPaint() { flag = false; }
+    } noPaint(fNoPaint);
+    TCanvas* canvas = MeasuringCanvas();
+    const std::int32_t width = LayoutWidth();
+    const std::int32_t caretPar = fcp->ParNumber();
+
+    std::int32_t running = list.ParPtr(StartPar)->StartLine;
+    std::int32_t totalChange = 0, visibleChange = 0;
+    bool laidOut = false, caretLaidOut = false;
+    for (std::int32_t i = StartPar; i <= StopPar; ++i) {
+        ParInfo* par = list.ParPtr(i);
+        if (i > StartPar) par->StartLine = running;
+        const bool hidden = par->ParState.Contains(kppHidden);
+        if (!Force && par->ParState.Contains(kppFormatted)) {
+            if (!hidden) running += ParGetLineCount(par);
+            continue;
+        }
+        if (progress) {
+            const std::uint32_t now = GetTickCount();
+            if (now - fLastProgress > ProgressInterval) {
+                fLastProgress = now;
+                OnProgress(this);
+                fLayoutExt = -1;  // the handler may have used the canvas
+            }
+            ParseStartStopUpTo(i);
+            par = list.ParPtr(i);
+        }
+        std::int32_t lineCount = 0, lineDelta = 0, lastLine = 0, firstLine = 0;
+        FormatParagraph(canvas, true, lineCount, lineDelta, true, lastLine, firstLine, i, par, width);
+        laidOut = true;
+        totalChange += lineDelta;
+        if (!hidden) visibleChange += lineDelta;
+        if (i == caretPar) caretLaidOut = true;
+        list.fUpdateStartPar = std::max(list.fUpdateStartPar, i + 1);
+        if (!hidden) running += lineCount;
+    }
+
+    if (laidOut) {
+        fStartLineSelection = -1;
+        ForgetNavIndexes(fNavigators, list.ParPtr(StartPar)->StartOffset, StopPar);
+        list.fTrueLineCount += totalChange;
+        if (visibleChange != 0) {
+            list.fVisibleLineCount += visibleChange;
+            list.UpdateLines(StopPar + 1, visibleChange);
+        }
+        if (!(fCanvas != nullptr && Force)) {
+            if (fDisplayTop->ParNumber() >= StartPar) {
+                const std::int32_t height = std::max(1, fLineHeight);
+                fTopOrigin = static_cast<std::int32_t>(std::min<std::int64_t>(
+                    std::int64_t{fDisplayTop->VisibleLineNumber()} * height + fTopOrigin % height, INT32_MAX));
+            }
+            if ((!fWordWrap || fColumnWrap > 0) && StopPar < fMaxLineNumber) fMaxLineNumber += totalChange;
+            if (caretLaidOut || (caretPar > StopPar && visibleChange != 0)) UpdateCaret();
+        }
+    }
+    if (StartPar == pendingStart) {
+        if (progress && list.fUpdateStartPar >= list.Count()) OnProgress(this);
+    } else {
+        list.fUpdateStartPar = pendingStart;
+    }
+}
+
+void TKestopad::UpdateAfterChange() {
+    TParagraphsList& list = *fParagraphs;
+    if (list.fModStopPar < list.fModStartPar) return;
+    TCanvas* canvas = HasWindow() ? &Canvas() : nullptr;
+    const std::int32_t width = LayoutWidth();
+    const std::int32_t height = std::max(1, fLineHeight);
+    const std::int32_t count = list.Count();
+    const std::int32_t modStart = std::min(list.fModStartPar, count - 1);
+    const std::int32_t modStop = std::min(list.fModStopPar, count - 1);
+
+    // The paragraph just below the screen; sections are parsed at least that far.
+    const std::int64_t below = std::int64_t{fTopOrigin} / height + fDisplayLines;
+    const std::int32_t firstShown = fDisplayTop->ParNumber();
+    std::int32_t q = firstShown;
+    while (q < count - 1 && list.ParPtr(q)->StartLine <= below) ++q;
+    ++fLockedCount;
+    try {
+        ParseStartStopUpTo(std::max(q, modStart));
+    } catch (...) {
+        --fLockedCount;
+        throw;
+    }
+    --fLockedCount;
+
+    // The changed paragraph, from the changed line on.
+    const std::int32_t p = modStart;
+    ParInfo* par = list.ParPtr(p);
+    std::int32_t firstLine = std::max(0, list.fModStartLine - par->StartLine);
+    const bool complete = !(modStart == modStop && list.fNoCompleteFormat);
+    std::int32_t lineCount = 0, lineDelta = 0, lastLine = 0;
+    FormatParagraph(canvas, true, lineCount, lineDelta, complete, lastLine, firstLine, p, par, width);
+    std::int32_t trueChange = lineDelta;
+    std::int32_t visibleChange = par->ParState.Contains(kppHidden) ? 0 : lineDelta;
+    std::int32_t running = par->StartLine + (par->ParState.Contains(kppHidden) ? 0 : lineCount);
+    std::int32_t last = p;
+
+    // Then the paragraphs after it that are on screen and changed or not laid out yet.
+    if (p >= firstShown || modStop >= firstShown) {
+        for (std::int32_t next = p + 1; next < count; ++next) {
+            ParInfo* np = list.ParPtr(next);
+            if (running > below) break;
+            if (!(next <= modStop || !np->ParState.Contains(kppFormatted))) break;
+            np->StartLine = running;
+            std::int32_t lc = 0, ld = 0, ll = 0, fl = 0;
+            FormatParagraph(canvas, true, lc, ld, true, ll, fl, next, np, width);
+            trueChange += ld;
+            if (!np->ParState.Contains(kppHidden)) {
+                visibleChange += ld;
+                running += lc;
+            }
+            last = next;
+        }
+    }
+    const std::int32_t oldPending = list.fUpdateStartPar;
+    list.fUpdateStartPar = oldPending == p ? last + 1 : std::min(last + 1, oldPending);
+    list.fUpdateStopPar = std::max(list.fUpdateStopPar, modStop);
+
+    if (visibleChange != 0) list.UpdateLines(last + 1, visibleChange);
+    list.fTrueLineCount += trueChange;
+    list.fVisibleLineCount += visibleChange;
+    ForgetNavIndexes(fNavigators, list.ParPtr(p)->StartOffset, last);
+
+    if (HasWindow()) {
+        if (fTopOrigin >= 0)
+            fTopOrigin = static_cast<std::int32_t>(
+                std::min<std::int64_t>(std::int64_t{fDisplayTop->VisibleLineNumber()} * height + fTopOrigin % height, INT32_MAX));
+        if ((!fWordWrap || fColumnWrap > 0) && fMaxLineNumber < 0) {
+            for (std::int32_t i = 0; i < count; ++i) {
+                const LineInfo line = ParGetFirstLine(list.ParPtr(i));
+                if (line.LineWidth > fMaxLineWidth) {
+                    fMaxLineWidth = line.LineWidth;
+                    fMaxLineNumber = list.ParPtr(i)->StartLine;
+                }
+            }
+        }
+        // From the changed line down everything may have moved.
+        const std::int64_t top = (std::int64_t{list.ParPtr(p)->StartLine} + firstLine) * height - fTopOrigin;
+        InvalidateRect({0, static_cast<std::int32_t>(std::clamp<std::int64_t>(top, 0, ClientHeight())), ClientWidth(), ClientHeight()});
+    }
+
+    if (modStop > modStart && fUpdateMode == umImmediate) FormatPars(list.fUpdateStartPar, list.fUpdateStopPar, false, false);
+
+    list.fModStartLine = list.fTrueLineCount;
+    list.fModStartPar = list.Count();
+    list.fModStopPar = -1;
+    list.fModLinesOffset = 0;
+    if (list.fModified) {
+        list.fModified = false;
+        Change();
+    }
+    if (HasWindow()) UpdateCaret();
+}
+
+void TKestopad::ReformatAll() {
+    fMaxLineWidth = 0;
+    fMaxLineNumber = -1;
+    fStartLineSelection = -1;
+    if (ComponentState().Contains(csLoading)) return;
+    TParagraphsList& list = *fParagraphs;
+    if (fLockedCount <= 0 && (fCanvas != nullptr || (HasWindow() && fUpdateMode == umImmediate))) {
+        FormatPars(0, list.Count() - 1, false, true);
+        list.fUpdateStartPar = list.Count();
+        list.fUpdateStopPar = -1;
+        return;
+    }
+    list.MarkUnformatted();
+}
+
+void TKestopad::FormatText(TCanvas* Canvas, std::int32_t Width) {
+    fW = Width;
+    fCanvas = Canvas;
+    fLayoutExt = -1;
+    if (Canvas != nullptr || HasWindow()) {
+        UpdateFontMetrics();
+        ReformatAll();
+    }
+}
+
+std::int64_t TKestopad::FormatCompleted() const {
+    if (fLoadingContent) return fParagraphs->fLoadPosition;
+    if (fSavingContent) return fParagraphs->fSavePosition;
+    return fParagraphs->fUpdateStartPar;
+}
+
+}  // namespace kesto

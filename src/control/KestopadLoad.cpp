@@ -1,0 +1,157 @@
+#include <algorithm>
+
+#include "control/Kestopad.h"
+#include "textstore/NavigatorEdits.h"
+#include "textstore/StyleCodes.h"
+
+namespace kesto {
+
+namespace {
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// Keeps a flag raised for a scope, whatever leaves it.
+struct TFlagScope {
+    bool& flag;
+    explicit TFlagScope(bool& f) : flag(f) { flag = true; }
+    ~TFlagScope() { flag = false; }
+};
+
+}  // namespace
+
+void TKestopad::LoadFromStream(TStream& Stream, bool Ascii) {
+    TParagraphsList& list = *fParagraphs;
+    fModified = true;
+    ++fLockedCount;
+    const std::int32_t linesBefore = list.fTrueLineCount;
+    list.CleanUp();
+    for (TKestoNavigator* nav : fNavigators) nav->Invalidate();
+    fUpText.clear();
+    fLoadStreamSize = Stream.Size();
+    fLastLoad = {};
+
+    auto finish = [&] {
+        --fLockedCount;
+        fMaxLineWidth = 0;
+        fMaxLineNumber = -1;
+        fStartLineSelection = -1;
+        fSelLen = 0;
+        fXCaretRunningPos = INT32_MIN;
+        fExtraCols.clear();
+        fcp = fSelStart;
+        for (TKestoNavigator* nav : fNavigators) {
+            nav->Invalidate();
+            nav->SetPos(0);
+        }
+        fDisplayLeft = 0;
+        fTopOrigin = 0;
+        if (fLockedCount == 0) {
+            list.fModStartPar = list.Count();
+            list.fModStopPar = -1;
+            list.fModStartLine = list.fTrueLineCount;
+            list.fModLinesOffset = 0;
+        } else {
+            list.fModLinesOffset = linesBefore - list.fTrueLineCount;
+        }
+        list.fModified = false;
+        if (fLockedCount == 0 && !ComponentState().Contains(csReading)) {
+            list.MarkUnformatted();
+            if (fUpdateMode == umImmediate) ReformatAll();
+        }
+        InvalidateAll();
+    };
+
+    try {
+        TFlagScope loading(fLoadingContent);
+        TkpsLineBreak lineBreak = static_cast<TkpsLineBreak>(LineBreak);
+        TListProgressEvent progress;
+        if (OnProgress) progress = [this](TParagraphsList&) { OnProgress(this); };
+        fLastLoad = list.LoadFromStream(Stream, Ascii, NullReplacement, fOptions.Contains(kpoDiscardTrailingSpaces), lineBreak,
+                                        progress, static_cast<std::int32_t>(ProgressInterval));
+        if (fOptions.Contains(kpoAutoLineBreak)) LineBreak = static_cast<TKestoLineBreak>(lineBreak);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    // The store holds the new text even when a handler below fails.
+    try {
+        if (OnParse) OnParse(this, 0, list.fTextLen);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (OnProgress) OnProgress(this);
+    Change();
+}
+
+void TKestopad::SaveToStream(TStream& Stream, bool Ascii) {
+    TFlagScope saving(fSavingContent);
+    TListProgressEvent progress;
+    if (OnProgress) progress = [this](TParagraphsList&) { OnProgress(this); };
+    fLastSave = fParagraphs->SaveToStream(Stream, Ascii, StripStrayCtrlCodes(), fOptions.Contains(kpoDiscardTrailingSpaces),
+                                          static_cast<TkpsLineBreak>(LineBreak), progress,
+                                          static_cast<std::int32_t>(ProgressInterval));
+}
+
+void TKestopad::SetStaticFormat(bool v) {
+    if (v == fParagraphs->fStaticFormat) return;
+    fParagraphs->fStaticFormat = v;
+    if (ComponentState().Contains(csReading)) return;
+    RecomputeStartStyles();
+}
+
+// The codes are read (or no longer read) in place: the text, its attributes and the
+// modified state stay as they are; only start styles and the layout change.
+void TKestopad::RecomputeStartStyles() {
+    TParagraphsList& list = *fParagraphs;
+    const bool codes = list.fStaticFormat;
+    TFontStyles running;
+    for (std::int32_t p = 0; p < list.Count(); ++p) {
+        ParInfo* par = list.ParPtr(p);
+        ParSetStartAttrib(par, running);
+        if (!codes) continue;
+        const std::int32_t length = ParGetLength(par);
+        for (std::int32_t i = 0; i < length; ++i) ToggleStyleCode(running, par->ParText[i]);
+    }
+    ReformatAll();
+    if (fLockedCount == 0) UpdateCaret();
+    InvalidateAll();
+}
+
+// Drops the blanks that end paragraphs, through the store's own edit, so navigators move with
+// the text and nothing else of it is touched.
+void TKestopad::DiscardTrailingBlanks() {
+    TParagraphsList& list = *fParagraphs;
+    const bool wasModified = fModified;
+    bool removed = false;
+    ++fLockedCount;
+    try {
+        for (std::int32_t p = 0; p < list.Count(); ++p) {
+            const ParInfo* par = list.ParPtr(p);
+            const std::int32_t length = ParGetLength(par);
+            std::int32_t keep = length;
+            while (keep > 0 && IsBlank(par->ParText[keep - 1])) --keep;
+            if (keep == length) continue;
+            ftmpnav1->SetParNumber(p);
+            ftmpnav1->SetParOffset(keep);
+            ftmpnav2->SetParNumber(p);
+            ftmpnav2->SetParOffset(length);
+            const std::int32_t oldStop = ftmpnav2->Pos();
+            std::int32_t lengthChange = 0, linesChange = 0;
+            bool removedDyn = false;
+            list.InsertBuf(nullptr, *ftmpnav1, *ftmpnav2, false, false, lengthChange, linesChange, removedDyn);
+            MoveNavigatorsAfterEdit(*this, *ftmpnav1, *ftmpnav2, oldStop, p);
+            removed = true;
+        }
+    } catch (...) {
+        --fLockedCount;
+        throw;
+    }
+    --fLockedCount;
+    if (!removed) return;
+    fModified = wasModified;
+    if (fLockedCount == 0) UpdateAfterChange();
+}
+
+}  // namespace kesto

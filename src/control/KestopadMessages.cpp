@@ -1,0 +1,197 @@
+#include <algorithm>
+
+#include "control/Kestopad.h"
+
+namespace kesto {
+
+void TKestopad::WndProc(TMessage& Msg) {
+    // A listener or handler may destroy the control: past that point nothing of it is touched.
+    const std::shared_ptr<bool> alive = fAlive;
+    WinMsg = Msg;
+    if (!fMsgList.Empty()) fMsgList.NotifyAll(this, {kpeMessage});
+    if (!*alive) return;
+    if (WinMsg.Result == 127)
+        Msg.Result = 127;  // a listener took the message over
+    else
+        Dispatch(Msg);
+    if (!*alive) return;
+    if (!fMsgList.Empty()) {
+        WinMsg = Msg;
+        fMsgList.NotifyAll(this, {kpeAfterMessage});
+    }
+}
+
+void TKestopad::Dispatch(TMessage& Msg) {
+    switch (Msg.Msg) {
+        case WM_SETFOCUS:
+            fFocused = true;
+            UpdateCaret(true);
+            break;
+        case WM_KILLFOCUS:
+            fFocused = false;
+            if (HasWindow()) View()->DestroyCaret();
+            break;
+        case WM_ERASEBKGND:
+            Msg.Result = 1;  // the background is painted with the lines
+            break;
+        case WM_GETDLGCODE:
+            DefaultHandler(Msg);
+            Msg.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS | (WantTabs && !fDisplayOnly ? DLGC_WANTTAB : 0);
+            break;
+        case CM_FONTCHANGED:
+            DefaultHandler(Msg);
+            FontChanged();
+            break;
+        case CM_CTL3DCHANGED:
+            DefaultHandler(Msg);
+            if (HandleAllocated()) {
+                DestroyHandle();
+                HandleNeeded();
+            }
+            break;
+        default:
+            DefaultHandler(Msg);
+            break;
+    }
+}
+
+void TKestopad::Change() {
+    const std::shared_ptr<bool> alive = fAlive;
+    fNotifyList.NotifyAll(this, {kpeChange});
+    if (!*alive) return;
+    if (!fMsgList.Empty()) Perform(CM_TEXTCHANGED);  // so message listeners see it
+    if (*alive && OnChange) OnChange(this);
+}
+
+bool TKestopad::CanCut() { return !ReadOnly && !fDisplayOnly && fSelLen != 0; }
+
+bool TKestopad::CanCopy() { return !fDisplayOnly && fSelLen != 0; }
+
+bool TKestopad::CanPaste() { return !ReadOnly && !fDisplayOnly; }
+
+bool TKestopad::CanSelectAll() { return !fDisplayOnly && CharCount() > 0; }
+
+bool TKestopad::CanClearSelection() { return CanCut(); }
+
+TPopupMenu& TKestopad::InternalPopup() {
+    if (fInternalPopup == nullptr) {
+        fInternalPopup = new TPopupMenu(this);
+        for (const auto& [caption, tag] : {std::pair<const char16_t*, int>{u"&Undo", 100}, {u"&Redo", 101}, {u"-", 0},
+                                            {u"Cu&t", 102}, {u"&Copy", 103}, {u"&Paste", 104}, {u"-", 0}, {u"&Select all", 105}})
+            fInternalPopup->Add(caption, tag);
+        // Undo, redo and pasting stay disabled until the undo list and the clipboard exist.
+        fInternalPopup->OnPopup = [this](TPopupMenu& menu) {
+            const bool selection = fSelLen != 0;
+            for (int i = 0; i < menu.Count(); ++i) {
+                TMenuItem& item = menu.Items(i);
+                switch (item.Tag) {
+                    case 100:
+                    case 101:
+                    case 104: item.Enabled = false; break;
+                    case 102: item.Enabled = selection && !ReadOnly && !fDisplayOnly; break;
+                    case 103: item.Enabled = selection; break;
+                    default: break;
+                }
+            }
+            if (OnInternalPopup) OnInternalPopup(&menu);
+        };
+    }
+    return *fInternalPopup;
+}
+
+void TKestopad::FontChanged() {
+    if (fAutoLineHeight) fLineHeight = std::abs(Font().Height()) + 1;
+    if (HasWindow()) {
+        UpdateFontMetrics();
+        Invalidate();
+        ReformatAll();
+        fDisplayLeft = 0;
+        fTopOrigin = 0;
+        fDisplayTop->SetVisibleLineNumber(0);
+        SetCaretWidth(fAutoCaretWidth ? 0 : fCaretWidth);
+        if (OnVScroll) OnVScroll(this);
+        UpdateCaret();
+    }
+    fNotifyList.NotifyAll(this, {kpeFontChanged});
+}
+
+void TKestopad::UpdateCaret(bool RecreateCaret) {
+    if (fLockedCount > 0) return;
+    if (HasWindow() && !fInUpdateCaret && !fcp->Par()->ParState.Contains(kppFormatted)) {
+        // Laying the paragraph out calls back here; the flag keeps that from looping.
+        fInUpdateCaret = true;
+        struct TReset {
+            bool& flag;
+            ~TReset() { flag = false; }
+        } reset{fInUpdateCaret};
+        const std::int32_t p = fcp->ParNumber();
+        FormatPars(p, p, false, true);
+    }
+    std::int32_t x = fcp->DisplayX();
+    for (char16_t c : fExtraCols) {
+        if (c == u' ') {
+            x += fSpaceWidth;
+        } else if (c == u'\t' && fTabStops != 0) {
+            const std::int32_t step = std::max(1, fTabStops > 0 ? fTabStops * fSpaceWidth : -fTabStops);
+            x = step * ((x + fDisplayLeft - fLeftMargin) / step + 1) + fLeftMargin - fDisplayLeft;
+        }
+    }
+    fCaretX = x;
+    fCaretY = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{fcp->VisibleLineNumber()} * fLineHeight - fTopOrigin, INT32_MIN, INT32_MAX));
+    if (fFocused && HasWindow() && !fDisplayOnly) {
+        if (RecreateCaret || (fOverwrite && fOptions.Contains(kpoWideOverwriteCaret))) {
+            View()->DestroyCaret();
+            View()->CreateCaret(std::max(1, CaretPixelWidth()), fLineHeight);
+            View()->ShowCaret();
+        }
+        PlaceCaret();
+    }
+    const TFontStyles style = AttrToExtFontStyles(fcp->Style(), fcp->DynAttr().DynStyle);
+    TkpEvents events;
+    const std::shared_ptr<bool> alive = fAlive;
+    if (fcp->Pos() != fsPos || fExtraCols != fsExtraCols) {
+        events.Include(kpeSelMove);
+        if (OnSelMove) OnSelMove(this);
+        if (!*alive) return;
+    }
+    if (style != fsStyle) {
+        events.Include(kpeStyleChange);
+        if (OnStyleChange) OnStyleChange(this);
+        if (!*alive) return;
+    }
+    fsPos = fcp->Pos();
+    fsStyle = style;
+    fsExtraCols = fExtraCols;
+    if (!events.Empty()) fNotifyList.NotifyAll(this, events);
+}
+
+void TKestopad::PlaceCaret() {
+    if (!HasWindow()) return;
+    const std::int32_t x = fWordWrap && fCaretX >= fLineWidth ? fLineWidth - 1 : fCaretX;
+    View()->SetCaretPos(x, fCaretY);
+}
+
+std::int32_t TKestopad::CaretPixelWidth() {
+    if (fSelLen == 0 && fOverwrite && fOptions.Contains(kpoWideOverwriteCaret)) return fcp->DisplayWidth();
+    return fCaretWidth;
+}
+
+void TKestopad::EndUpdate() {
+    if (fLockedCount > 0) --fLockedCount;
+    if (fLockedCount == 0) UpdateAfterChange();
+}
+
+void TKestopad::RefreshView() {
+    if (!HasWindow()) return;
+    const std::int32_t height = std::max(1, fLineHeight);
+    const std::int32_t limit = std::max(LineCount() - fDisplayLines + 1, 0);
+    if (fTopOrigin / height > limit) {
+        fTopOrigin = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{limit} * height, INT32_MAX));
+        fDisplayTop->SetVisibleLineNumber(limit);
+    }
+    Invalidate();
+    UpdateCaret();
+}
+
+}  // namespace kesto

@@ -1,0 +1,415 @@
+#include "control/LayoutScan.h"
+
+#include <algorithm>
+
+#include "textstore/StyleCodes.h"
+
+namespace kesto {
+
+// ---- TLayoutFont
+
+void TLayoutFont::Select(TFontStyles ext) {
+    if (fCanvas == nullptr) return;
+    const std::int32_t key = static_cast<std::int32_t>(ext.Bits() & ~std::uint64_t{0x10});
+    if (fControl.fLayoutCanvas == fCanvas && fControl.fLayoutExt == key) return;
+    fControl.SetupFont(fCanvas->Font(), ext);
+    const std::int32_t w1 = fCanvas->TextWidth(u" ");
+    const std::int32_t w2 = fCanvas->TextWidth(u"  ");
+    if (w1 <= 0 || w2 <= 0) {
+        fControl.fRunningSpaceWidth = 1;
+        fControl.fSpaceKern = 0;
+    } else {
+        fControl.fRunningSpaceWidth = w2 - w1;
+        fControl.fSpaceKern = 2 * w1 - w2;
+    }
+    fControl.fLayoutCanvas = fCanvas;
+    fControl.fLayoutExt = key;
+}
+
+void TLayoutFont::Assume(TFontStyles ext) {
+    fControl.fLayoutCanvas = fCanvas;
+    fControl.fLayoutExt = static_cast<std::int32_t>(ext.Bits() & ~std::uint64_t{0x10});
+}
+
+std::int32_t TLayoutFont::Measure(const char16_t* text, std::int32_t from, std::int32_t to) const {
+    if (fCanvas == nullptr || to <= from) return 0;
+    const std::int32_t piece = std::max(1, fControl.fMaxOneShotChars);
+    std::int64_t width = 0;
+    for (std::int32_t a = from; a < to; a += piece)
+        width += fCanvas->TextWidth(std::u16string_view(text + a, static_cast<std::size_t>(std::min(piece, to - a))));
+    return static_cast<std::int32_t>(std::min<std::int64_t>(width, INT32_MAX / 2));
+}
+
+// ---- TLayoutScan
+
+TLayoutScan::TLayoutScan(TKestopad& control, TCanvas* canvas, ParInfo* par, std::int32_t parNb, std::int32_t width)
+    : fControl(control),
+      fCanvas(canvas),
+      fFont(control, canvas),
+      fPar(par),
+      fParNb(parNb),
+      fWidth(width),
+      fText(par->ParText),
+      fLen(ParGetLength(par)),
+      fCodes(ParIsExtended(par) ? &par->ParExtra->DynCodes : nullptr),
+      fStaticFormat(control.StaticFormat()) {
+    fW = WrapLimit();
+}
+
+std::int32_t TLayoutScan::WrapLimit() const {
+    std::int32_t w;
+    if (fPar->ParState.Contains(kppNoWrap)) {
+        w = INT32_MAX;
+    } else if (!fControl.fWordWrap && fControl.fAlignment == taLeftJustify) {
+        w = INT32_MAX - std::max(0, fControl.fRightMargin);
+    } else if (fControl.fColumnWrap > 0) {
+        const_cast<TLayoutScan*>(this)->fColumnMode = true;
+        w = fControl.fColumnWrap;
+    } else if (fControl.fColumnWrap < 0) {
+        w = -fControl.fColumnWrap;
+    } else {
+        w = fWidth - fControl.fLeftMargin - fControl.fRightMargin;
+    }
+    return std::max(w, 1);
+}
+
+std::int32_t TLayoutScan::NextTab(std::int32_t x) const {
+    const std::int32_t t = fControl.fTabStops;
+    if (t == 0) return x;
+    const std::int32_t step = std::max(1, t > 0 ? t * fControl.fSpaceWidth : -t);
+    return (x / step + 1) * step;
+}
+
+bool TLayoutScan::IsCode(char16_t c) const { return fStaticFormat && IsFormatCode(c); }
+
+bool TLayoutScan::IsWrapChar(char16_t c) const {
+    return fControl.fWordWrapChars.find(c) != std::u16string::npos;
+}
+
+std::int32_t TLayoutScan::CountBefore(std::int32_t offset) const {
+    if (fCodes == nullptr) return 0;
+    return static_cast<std::int32_t>(
+        std::lower_bound(fCodes->begin(), fCodes->end(), offset, [](const DynInfoRec& r, std::int32_t o) { return r.DynOffset < o; }) -
+        fCodes->begin());
+}
+
+void TLayoutScan::AdvanceDyn(std::int32_t index) {
+    if (index < fState.NextDyn) return;
+    const auto count = static_cast<std::int32_t>(fCodes->size());
+    while (fState.DynNb < count && (*fCodes)[static_cast<std::size_t>(fState.DynNb)].DynOffset <= index)
+        fState.Dyn = &(*fCodes)[static_cast<std::size_t>(fState.DynNb++)];
+    fState.NextDyn = fState.DynNb < count ? (*fCodes)[static_cast<std::size_t>(fState.DynNb)].DynOffset : INT32_MAX;
+    fState.Ext = fControl.AttrToExtFontStyles(fState.Style, fState.Dyn->DynStyle);
+    fFont.Select(fState.Ext);
+}
+
+void TLayoutScan::SetStatic(TFontStyles style) {
+    fState.Style = style;
+    fState.Ext = fControl.AttrToExtFontStyles(style, fState.Dyn->DynStyle);
+    fFont.Select(fState.Ext);
+}
+
+TStyleState TLayoutScan::StateAt(std::int32_t index, TStyleState state, std::int32_t fromIndex) const {
+    const auto count = fCodes != nullptr ? static_cast<std::int32_t>(fCodes->size()) : 0;
+    for (std::int32_t k = fromIndex; k <= index; ++k) {
+        while (state.DynNb < count && (*fCodes)[static_cast<std::size_t>(state.DynNb)].DynOffset <= k)
+            state.Dyn = &(*fCodes)[static_cast<std::size_t>(state.DynNb++)];
+        if (k < index && k < fLen && IsCode(fText[k])) ToggleStyleCode(state.Style, fText[k]);
+    }
+    state.NextDyn = state.DynNb < count ? (*fCodes)[static_cast<std::size_t>(state.DynNb)].DynOffset : INT32_MAX;
+    state.Ext = fControl.AttrToExtFontStyles(state.Style, state.Dyn->DynStyle);
+    return state;
+}
+
+void TLayoutScan::Restore(const TStyleState& state) {
+    fState = state;
+    fFont.Select(state.Ext);
+}
+
+LineInfo* TLayoutScan::PreviousLine() {
+    if (!fNew.empty()) return &fNew.back();
+    if (fFirstLine >= 1) {
+        fPreviousChanged = true;
+        return &fOld[static_cast<std::size_t>(fFirstLine - 1)];
+    }
+    return nullptr;
+}
+
+bool TLayoutScan::CloseLine(LineInfo line) {
+    line.StartDynNb = static_cast<std::uint32_t>(CountBefore(line.Start));
+    line.Hidden = false;
+    line.TotalColumns = line.Stop - line.Start;
+    fNew.push_back(line);
+    if (line.LineWidth > fControl.fMaxLineWidth) {
+        fControl.fMaxLineWidth = line.LineWidth;
+        if (!fControl.fWordWrap || fColumnMode) fControl.fMaxLineNumber = fPar->StartLine;
+    }
+    if (fComplete) return false;
+    // The new breaks meet the old ones again: the old lines from here on stay.
+    const auto n = static_cast<std::int32_t>(fOld.size());
+    while (fLastLine < n - 1 && fOld[static_cast<std::size_t>(fLastLine)].Stop < line.Stop) ++fLastLine;
+    return fLastLine < n - 1 && fOld[static_cast<std::size_t>(fLastLine)].Stop == line.Stop &&
+           fOld[static_cast<std::size_t>(fLastLine) + 1].StartAttrib == fState.Style;
+}
+
+void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, std::int32_t& lineDelta,
+                      std::int32_t& lastLine, std::int32_t& firstLine) {
+    fComplete = complete;
+    TLinesList view(fPar);
+    const std::int32_t n = view.Count();
+    fOld.resize(static_cast<std::size_t>(n));
+    for (std::int32_t k = 0; k < n; ++k) fOld[static_cast<std::size_t>(k)] = view.Get(k);
+    fFirstLine = std::clamp(firstLine, 0, n - 1);
+    fLastLine = fFirstLine;
+
+    // The state at the start of the first line re-laid out.
+    const LineInfo& first = fOld[static_cast<std::size_t>(fFirstLine)];
+    std::int32_t idx = first.Start;
+    fState.Style = first.StartAttrib;
+    fState.DynNb = static_cast<std::int32_t>(first.StartDynNb);
+    const auto count = fCodes != nullptr ? static_cast<std::int32_t>(fCodes->size()) : 0;
+    fState.DynNb = std::min(fState.DynNb, count);
+    fState.Dyn = fState.DynNb > 0 ? &(*fCodes)[static_cast<std::size_t>(fState.DynNb - 1)] : ParGetStartDyn(fPar);
+    fState.NextDyn = fState.DynNb < count ? (*fCodes)[static_cast<std::size_t>(fState.DynNb)].DynOffset : INT32_MAX;
+    fState.Ext = fControl.AttrToExtFontStyles(fState.Style, fState.Dyn->DynStyle);
+    if (setupFont)
+        fFont.Select(fState.Ext);
+    else
+        fFont.Assume(fState.Ext);
+
+    std::int32_t x = 0;
+    std::int32_t s = idx;                 // start of the line being built
+    TFontStyles lineStyle = fState.Style;  // static style at s
+    std::int32_t justifyStart = s;
+    std::int32_t blanks = 0;  // blanks since the justify start
+    bool resynced = false;
+    const auto startLine = [&](std::int32_t at) {
+        s = at;
+        x = 0;
+        lineStyle = fState.Style;
+        justifyStart = at;
+        blanks = 0;
+    };
+
+    while (idx < fLen && !resynced) {
+        // a. A run of blanks, tabs and format codes.
+        const std::int32_t xb = x;
+        const std::int32_t runStart = idx;
+        std::int32_t runBlanks = 0;
+        bool anyBlank = false;
+        while (idx < fLen) {
+            AdvanceDyn(idx);
+            const char16_t c = fText[idx];
+            if (c == u' ') {
+                x += fFont.RunningSpace();
+                ++runBlanks;
+                anyBlank = true;
+            } else if (c == u'\t') {
+                x = NextTab(x);
+                blanks = 0;
+                runBlanks = 0;
+                justifyStart = idx;
+                anyBlank = true;
+            } else if (IsCode(c)) {
+                TFontStyles style = fState.Style;
+                ToggleStyleCode(style, c);
+                SetStatic(style);
+            } else {
+                break;
+            }
+            ++idx;
+        }
+        blanks += runBlanks;
+        if (idx >= fLen) break;
+
+        // b. Blanks at the start of a continuation line go to the line before.
+        const bool continuation = !fNew.empty() || fFirstLine >= 1;
+        if (continuation && runStart == s && anyBlank && s > 0) {
+            if (LineInfo* previous = PreviousLine()) {
+                previous->Stop = idx;
+                previous->TotalWidth += x;
+                startLine(idx);
+            }
+        }
+
+        // c. The word.
+        const std::int32_t xw = x;
+        const std::int32_t ws = idx;
+        const TStyleState atWord = fState;
+        std::int32_t ww = 0;
+        std::int32_t piece = ws;
+        std::int32_t j = ws;
+        // A word that alone overflows a line is broken character by character below, so
+        // measuring the rest of it now would only cost time: its width is checked exactly at
+        // lengths that double, which keeps the total work linear.
+        const bool wraps = fW < INT32_MAX / 2;
+        std::int32_t check = ws + 256;
+        bool overflowsAlone = false;
+        while (j < fLen) {
+            const char16_t c = fText[j];
+            if (c == u' ' || c == u'\t') break;
+            if (j >= fState.NextDyn) {
+                ww += fFont.Measure(fText, piece, j);
+                piece = j;
+                check = piece + 256;
+                AdvanceDyn(j);
+            }
+            if (IsCode(c)) {
+                ww += fFont.Measure(fText, piece, j);
+                TFontStyles style = fState.Style;
+                ToggleStyleCode(style, c);
+                SetStatic(style);
+                piece = ++j;
+                check = piece + 256;
+                continue;
+            }
+            ++j;
+            if (IsWrapChar(c)) break;
+            if (fColumnMode) {
+                if (j - ws > fW) {
+                    overflowsAlone = true;
+                    break;
+                }
+            } else if (wraps && j == check) {
+                if (ww + fFont.Measure(fText, piece, j) > fW) {
+                    overflowsAlone = true;
+                    break;
+                }
+                check = piece + 2 * (check - piece);
+            }
+        }
+        ww += fFont.Measure(fText, piece, j) - (overflowsAlone ? 0 : fFont.SpaceKern());
+        x = xw + ww;
+        idx = j;
+
+        // d. The word may now fit at the end of the line before the first re-laid-out line.
+        if (fNew.empty() && fFirstLine >= 1 && ws == s && !overflowsAlone) {
+            LineInfo& old = fOld[static_cast<std::size_t>(fFirstLine - 1)];
+            const bool fits = fColumnMode ? old.Stop - old.Start + (j - ws) <= fW : old.TotalWidth + ww <= fW;
+            if (fits) {
+                std::int32_t trailing = 0;
+                for (std::int32_t k = old.Stop - 1; k >= old.Start && fText[k] == u' '; --k) ++trailing;
+                old.Spaces += trailing;
+                old.Stop = j;
+                old.TotalWidth += ww;
+                old.LineWidth = old.TotalWidth;
+                fPreviousChanged = true;
+                startLine(j);
+                continue;
+            }
+        }
+
+        // e. Does the line overflow with this word?
+        const bool overflow = fColumnMode ? j - s > fW : x > fW;
+        if (!overflow) continue;
+
+        if (ws > s) {
+            // f. Break before the word.
+            LineInfo line;
+            line.Start = s;
+            line.Stop = ws;
+            line.LineWidth = xb;
+            line.TotalWidth = xw;
+            line.Spaces = blanks - runBlanks;
+            line.JustifyStart = justifyStart;
+            line.StartAttrib = lineStyle;
+            const TStyleState after = fState;
+            fState = atWord;  // the style at the new line start decides the re-synchronisation
+            resynced = CloseLine(line);
+            if (resynced) break;
+            startLine(ws);
+            const bool alone = overflowsAlone || (fColumnMode ? j - ws > fW : ww > fW);
+            if (alone) {
+                Restore(atWord);
+                idx = ws;  // step g breaks it
+            } else {
+                Restore(after);
+                x = ww;
+            }
+            continue;
+        }
+
+        // g. Break inside the word: take characters one by one until the line is full.
+        Restore(atWord);
+        std::int32_t k = ws;
+        std::int32_t taken = 0;
+        std::int32_t w = 0;
+        std::int32_t lastWidth = 0;
+        bool exceeded = false;
+        while (k < fLen) {
+            AdvanceDyn(k);
+            const char16_t c = fText[k];
+            if (c == u'\t') {
+                lastWidth = NextTab(w) - w;
+            } else if (IsCode(c)) {
+                TFontStyles style = fState.Style;
+                ToggleStyleCode(style, c);
+                SetStatic(style);
+                lastWidth = 0;
+            } else {
+                lastWidth = fFont.Measure(fText, k, k + 1);
+            }
+            w += lastWidth;
+            ++taken;
+            ++k;
+            if (fColumnMode ? taken >= fW : w > fW) {
+                exceeded = !fColumnMode;
+                break;
+            }
+        }
+        if (exceeded && taken > 1 && !(k < fLen && IsCode(fText[k])) && CountBefore(k) == CountBefore(k + 1)) {
+            --k;  // the character that overflowed goes to the next line
+            w -= lastWidth;
+        }
+        LineInfo line;
+        line.Start = s;
+        line.Stop = k;
+        line.LineWidth = line.TotalWidth = w;
+        line.Spaces = 0;
+        line.JustifyStart = k;
+        line.StartAttrib = lineStyle;
+        Restore(StateAt(k, atWord, ws));
+        resynced = CloseLine(line);
+        if (resynced) break;
+        startLine(k);
+        idx = k;
+    }
+
+    if (!resynced) {
+        // The end of the paragraph closes the last line.
+        if (s < fLen || (fNew.empty() && fFirstLine == 0)) {
+            LineInfo line;
+            line.Start = s;
+            line.Stop = fLen;
+            line.LineWidth = line.TotalWidth = x;
+            line.Spaces = 0;
+            line.JustifyStart = fLen;
+            line.StartAttrib = lineStyle;
+            fComplete = true;  // nothing to meet after the end
+            CloseLine(line);
+        }
+        fLastLine = n - 1;
+    }
+
+    // Splice the new lines in place of the old ones they replace.
+    const auto k = static_cast<std::int32_t>(fNew.size());
+    lineDelta = fFirstLine + k - fLastLine - 1;
+    std::vector<LineInfo> all(fOld.begin(), fOld.begin() + fFirstLine);
+    all.insert(all.end(), fNew.begin(), fNew.end());
+    for (std::int32_t i = fLastLine + 1; i < n; ++i) {
+        LineInfo kept = fOld[static_cast<std::size_t>(i)];
+        kept.StartDynNb = static_cast<std::uint32_t>(CountBefore(kept.Start));  // records may have changed before it
+        all.push_back(kept);
+    }
+    if (all.size() == 1 && !ParIsExtended(fPar)) {
+        ParSetFirstLine(fPar, all[0]);
+    } else {
+        view.SetCount(static_cast<std::int32_t>(all.size()));
+        for (std::size_t i = 0; i < all.size(); ++i) view.Put(static_cast<std::int32_t>(i), all[i]);
+    }
+    lastLine = fLastLine + lineDelta;
+    lineCount = n + lineDelta;
+    firstLine = fPreviousChanged ? fFirstLine - 1 : fFirstLine;
+}
+
+}  // namespace kesto

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "control/Kestopad.h"
+
+namespace kesto {
+
+// The font the layout measures with, following the extended style of the text. Changing
+// only the highlight bit keeps the font; every change measures the blanks of the new font.
+class TLayoutFont {
+public:
+    TLayoutFont(TKestopad& control, TCanvas* canvas) : fControl(control), fCanvas(canvas) {}
+
+    void Select(TFontStyles ext);
+    // Takes the canvas's font as already selected for ext.
+    void Assume(TFontStyles ext);
+    std::int32_t RunningSpace() const { return fControl.fRunningSpaceWidth; }
+    std::int32_t SpaceKern() const { return fControl.fSpaceKern; }
+    // The width of text[from, to) in the current font, in pieces of at most MaxOneShotChars.
+    std::int32_t Measure(const char16_t* text, std::int32_t from, std::int32_t to) const;
+
+private:
+    TKestopad& fControl;
+    TCanvas* fCanvas;
+};
+
+// The static and dynamic style at a place of a paragraph, and the extended style they make.
+struct TStyleState {
+    TFontStyles Style;
+    std::int32_t DynNb = 0;               // records passed
+    const DynInfoRec* Dyn = &NullDyn;     // record in force
+    std::int32_t NextDyn = INT32_MAX;     // offset of the next record
+    TFontStyles Ext;
+};
+
+// One run of FormatParagraph.
+class TLayoutScan {
+public:
+    TLayoutScan(TKestopad& control, TCanvas* canvas, ParInfo* par, std::int32_t parNb, std::int32_t width);
+
+    // Lays out from line firstLine; see TKestopad::FormatParagraph.
+    void Run(bool setupFont, bool complete, std::int32_t& lineCount, std::int32_t& lineDelta, std::int32_t& lastLine,
+             std::int32_t& firstLine);
+
+private:
+    std::int32_t WrapLimit() const;
+    std::int32_t NextTab(std::int32_t x) const;
+    void AdvanceDyn(std::int32_t index);
+    void SetStatic(TFontStyles style);
+    TStyleState StateAt(std::int32_t index, TStyleState from, std::int32_t fromIndex) const;
+    void Restore(const TStyleState& state);
+    bool IsCode(char16_t c) const;
+    bool IsWrapChar(char16_t c) const;
+    std::int32_t CountBefore(std::int32_t offset) const;
+    // Appends a finished line; answers true when the old lines from here on are still valid.
+    bool CloseLine(LineInfo line);
+    LineInfo* PreviousLine();
+
+    TKestopad& fControl;
+    TCanvas* fCanvas;
+    TLayoutFont fFont;
+    ParInfo* fPar;
+    std::int32_t fParNb;
+    std::int32_t fWidth;
+    const char16_t* fText;
+    std::int32_t fLen;
+    const TDynInfoArray* fCodes;  // null for a compact paragraph
+    bool fStaticFormat;
+    bool fColumnMode = false;
+    std::int32_t fW = 1;
+
+    TStyleState fState;
+    std::vector<LineInfo> fOld;  // the line table before, the line before FirstLine kept up to date
+    std::vector<LineInfo> fNew;
+    std::int32_t fFirstLine = 0;
+    std::int32_t fLastLine = 0;
+    bool fComplete = true;
+    bool fPreviousChanged = false;
+};
+
+}  // namespace kesto

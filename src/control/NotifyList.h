@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "formatting/Notify.h"
+
+namespace kesto {
+
+// The listeners of a control, told in order. A listener may leave, or others join, while they
+// are being told: leaving writes nil, so no one is skipped and the pass never reads past the
+// end; the list is packed when the outermost pass ends, and those who joined are told next time.
+class TkpNotifyList {
+public:
+    void Add(IkpsNotify* Listener) { fItems.push_back(Listener); }
+    void Remove(IkpsNotify* Listener);
+    std::size_t Count() const { return fItems.size(); }
+    bool Empty() const { return fItems.empty(); }
+    IkpsNotify* Items(std::size_t Index) const { return fItems.at(Index); }
+
+    void NotifyAll(TComponent* Sender, TkpEvents Events);
+
+private:
+    std::vector<IkpsNotify*> fItems;
+    int fPassing = 0;
+};
+
+}  // namespace kesto
