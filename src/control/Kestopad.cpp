@@ -42,7 +42,7 @@ TKestopad::TKestopad(TComponent* AOwner) : TWinControl(AOwner), fParagraphs(std:
     };
     SetColor(clWindow);
     SetBounds(0, 0, 100, 60);
-    fLineHeight = std::abs(Font().Height()) + 1;
+    fChosenLineHeight = fLineHeight = std::abs(Font().Height()) + 1;
 }
 
 TKestopad::~TKestopad() {
@@ -215,14 +215,10 @@ void TKestopad::SetWordWrapChars(const std::u16string& v) {
 void TKestopad::SetLineHeight(std::int32_t v) {
     const std::int32_t old = fLineHeight;
     v = std::min(v, 65535);
-    if (v <= 0) {
-        fAutoLineHeight = true;
-    } else {
-        fAutoLineHeight = false;
-        fLineHeight = v;
-    }
+    fAutoLineHeight = v <= 0;
+    fChosenLineHeight = fAutoLineHeight ? std::abs(Font().Height()) + 1 : v;
     if (!HasWindow()) {
-        if (fAutoLineHeight) fLineHeight = std::abs(Font().Height()) + 1;
+        fLineHeight = fChosenLineHeight;
         return;
     }
     UpdateFontMetrics();

@@ -253,6 +253,10 @@ private:
                          bool Complete, std::int32_t& LastLine, std::int32_t& FirstLine, std::int32_t ParNb,
                          ParInfo* Par, std::int32_t Width);
     TCanvas* MeasuringCanvas();
+    // The line height that keeps the height of all lines within 32 bits, and applying it
+    // once the line count changed.
+    std::int32_t CappedLineHeight() const;
+    void KeepLineHeightCapped();
     std::int32_t LayoutWidth() const;
     // The horizontal start of a laid-out line, and the extra pixels of its stretched blanks.
     std::int32_t LineStartX(const LineInfo& Line) const;
@@ -292,7 +296,8 @@ private:
     bool fVScrollBar = true, fHScrollBar = false;
 
     // Metrics.
-    std::int32_t fLineHeight = 1;
+    std::int32_t fLineHeight = 1;        // in use
+    std::int32_t fChosenLineHeight = 1;  // the font's or the user's, before the cap
     bool fAutoLineHeight = true;
     std::int32_t fLineBase = 0, fLineDescent = 0;
     std::int32_t fSpaceWidth = 1;

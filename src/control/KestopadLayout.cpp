@@ -35,11 +35,8 @@ void TKestopad::UpdateFontMetrics() {
     canvas.Font().Assign(Font());
     fLayoutExt = -1;  // the canvas holds the plain font now
     const TTextMetric tm = canvas.TextMetrics();
-    if (fAutoLineHeight) fLineHeight = tm.Height + 1;
-    // Every line's top must fit 32 bits: lines × height stays below 2^31.
-    const std::int32_t lines = fParagraphs->fVisibleLineCount;
-    if (lines > 65535) fLineHeight = std::min(fLineHeight, INT32_MAX / lines);
-    fLineHeight = std::max(1, fLineHeight);
+    if (fAutoLineHeight) fChosenLineHeight = tm.Height + 1;
+    fLineHeight = CappedLineHeight();
     fLineBase = fLineHeight - tm.Descent - (fLineHeight - tm.Height + 1) / 2;
     if (fLineBase < tm.Height - tm.InternalLeading - tm.Descent) {
         fLineBase = fLineHeight - tm.InternalLeading;
@@ -54,6 +51,18 @@ void TKestopad::UpdateFontMetrics() {
     fMaxOneShotChars = tm.MaxCharWidth > 0 ? std::max(1, 16384 / tm.MaxCharWidth) : 256;
     fWavyLineAmplitude = fSpecUnderlinePen.Width() * 3 / 2 + 1;
     fWavyLinePos = fLineDescent >= fLineHeight - fWavyLineAmplitude ? fLineHeight - fWavyLineAmplitude - 1 : fLineDescent;
+}
+
+std::int32_t TKestopad::CappedLineHeight() const {
+    // Every line's top must fit 32 bits: lines × height stays at most 2^31 − 1.
+    const std::int32_t lines = std::max(1, fParagraphs->fVisibleLineCount);
+    return std::clamp(fChosenLineHeight, 1, INT32_MAX / lines);
+}
+
+void TKestopad::KeepLineHeightCapped() {
+    if (!HasWindow() || CappedLineHeight() == fLineHeight) return;
+    UpdateFontMetrics();
+    Invalidate();
 }
 
 void TKestopad::FormatParagraph(TCanvas* Canvas, bool SetupFontFirst, std::int32_t& LineCount, std::int32_t& LineDelta,
@@ -159,6 +168,7 @@ void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool Rep
             if (caretLaidOut || (caretPar > StopPar && visibleChange != 0)) UpdateCaret();
         }
     }
+    if (laidOut) KeepLineHeightCapped();
     if (StartPar == pendingStart) {
         if (progress && list.fUpdateStartPar >= list.Count()) OnProgress(this);
     } else {
@@ -227,6 +237,7 @@ void TKestopad::UpdateAfterChange() {
     list.fTrueLineCount += trueChange;
     list.fVisibleLineCount += visibleChange;
     ForgetNavIndexes(fNavigators, list.ParPtr(p)->StartOffset, last);
+    KeepLineHeightCapped();
 
     if (HasWindow()) {
         if (fTopOrigin >= 0)

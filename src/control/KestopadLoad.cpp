@@ -58,6 +58,7 @@ void TKestopad::LoadFromStream(TStream& Stream, bool Ascii) {
             list.MarkUnformatted();
             if (fUpdateMode == umImmediate) ReformatAll();
         }
+        KeepLineHeightCapped();
         InvalidateAll();
     };
 

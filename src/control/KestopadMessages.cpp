@@ -100,7 +100,8 @@ TPopupMenu& TKestopad::InternalPopup() {
 }
 
 void TKestopad::FontChanged() {
-    if (fAutoLineHeight) fLineHeight = std::abs(Font().Height()) + 1;
+    if (fAutoLineHeight) fChosenLineHeight = std::abs(Font().Height()) + 1;
+    if (!HasWindow()) fLineHeight = fChosenLineHeight;
     if (HasWindow()) {
         UpdateFontMetrics();
         Invalidate();

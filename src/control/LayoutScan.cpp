@@ -82,6 +82,12 @@ std::int32_t TLayoutScan::NextTab(std::int32_t x) const {
 
 bool TLayoutScan::IsCode(char16_t c) const { return fStaticFormat && IsFormatCode(c); }
 
+bool TLayoutScan::StartsInsideWord(std::int32_t start) const {
+    if (start <= 0 || start > fLen) return false;
+    const char16_t before = fText[start - 1];
+    return before != u' ' && before != u'\t' && !IsWrapChar(before);
+}
+
 bool TLayoutScan::IsWrapChar(char16_t c) const {
     return fControl.fWordWrapChars.find(c) != std::u16string::npos;
 }
@@ -148,7 +154,8 @@ bool TLayoutScan::CloseLine(LineInfo line) {
     // The new breaks meet the old ones again: the old lines from here on stay.
     const auto n = static_cast<std::int32_t>(fOld.size());
     while (fLastLine < n - 1 && fOld[static_cast<std::size_t>(fLastLine)].Stop < line.Stop) ++fLastLine;
-    return fLastLine < n - 1 && fOld[static_cast<std::size_t>(fLastLine)].Stop == line.Stop &&
+    return fLastLine < n - 1 && line.Stop >= fControl.fParagraphs->fKeptBreaksFrom &&
+           fOld[static_cast<std::size_t>(fLastLine)].Stop == line.Stop &&
            fOld[static_cast<std::size_t>(fLastLine) + 1].StartAttrib == fState.Style;
 }
 
@@ -160,6 +167,13 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
     fOld.resize(static_cast<std::size_t>(n));
     for (std::int32_t k = 0; k < n; ++k) fOld[static_cast<std::size_t>(k)] = view.Get(k);
     fFirstLine = std::clamp(firstLine, 0, n - 1);
+    // An edit in the word that starts the line, or in a word broken across the lines before
+    // it, can make that word fit further up: start again from the line before the word's
+    // first line, whose start the edit cannot move.
+    if (fFirstLine >= 1) {
+        while (fFirstLine > 0 && StartsInsideWord(fOld[static_cast<std::size_t>(fFirstLine)].Start)) --fFirstLine;
+        if (fFirstLine > 0) --fFirstLine;
+    }
     fLastLine = fFirstLine;
 
     // The state at the start of the first line re-laid out.
@@ -220,17 +234,18 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
             ++idx;
         }
         blanks += runBlanks;
-        if (idx >= fLen) break;
 
-        // b. Blanks at the start of a continuation line go to the line before.
+        // b. Blanks at the start of a continuation line go to the line before, also when
+        // nothing follows them.
         const bool continuation = !fNew.empty() || fFirstLine >= 1;
-        if (continuation && runStart == s && anyBlank && s > 0) {
+        if (continuation && runStart == s && anyBlank) {
             if (LineInfo* previous = PreviousLine()) {
                 previous->Stop = idx;
                 previous->TotalWidth += x;
                 startLine(idx);
             }
         }
+        if (idx >= fLen) break;
 
         // c. The word.
         const std::int32_t xw = x;
@@ -270,8 +285,9 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
                     overflowsAlone = true;
                     break;
                 }
-            } else if (wraps && j == check) {
-                if (ww + fFont.Measure(fText, piece, j) > fW) {
+            } else if (wraps && j == check && j < fLen && fText[j] != u' ' && fText[j] != u'\t') {
+                // More of the word follows, so its final width is at least this one's.
+                if (ww + fFont.Measure(fText, piece, j) - fFont.SpaceKern() > fW) {
                     overflowsAlone = true;
                     break;
                 }
@@ -387,6 +403,11 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
             line.StartAttrib = lineStyle;
             fComplete = true;  // nothing to meet after the end
             CloseLine(line);
+        } else if (LineInfo* last = PreviousLine()) {
+            // The line that took the paragraph's end is its last line now.
+            last->LineWidth = last->TotalWidth;
+            last->Spaces = 0;
+            last->JustifyStart = last->Stop;
         }
         fLastLine = n - 1;
     }

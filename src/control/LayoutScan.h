@@ -53,6 +53,7 @@ private:
     void Restore(const TStyleState& state);
     bool IsCode(char16_t c) const;
     bool IsWrapChar(char16_t c) const;
+    bool StartsInsideWord(std::int32_t start) const;
     std::int32_t CountBefore(std::int32_t offset) const;
     // Appends a finished line; answers true when the old lines from here on are still valid.
     bool CloseLine(LineInfo line);

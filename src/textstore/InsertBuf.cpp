@@ -199,9 +199,11 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
                     last.Start = end;
                     last.Stop += change;
                     lines.Put(line2, last);
+                    fKeptBreaksFrom = last.Stop;
                 } else {
                     line.Stop += change;
                     lines.Put(line1, line);
+                    fKeptBreaksFrom = line.Stop;
                 }
                 for (std::int32_t i = line2 + 1; i < oldCount; ++i) {
                     LineInfo later = lines.Get(i);

@@ -117,7 +117,11 @@ public:
     std::int32_t fLastStartStopParsed = -1;
     std::int32_t fUpdateStartPar = 0;
     std::int32_t fUpdateStopPar = -1;
+    // Set by an edit inside one laid-out paragraph: its line table was patched, and the line
+    // ends from fKeptBreaksFrom on are the old breaks moved with the text, so a re-layout may
+    // stop once its breaks meet one of them.
     bool fNoCompleteFormat = false;
+    std::int32_t fKeptBreaksFrom = 0;
     std::int64_t fLoadPosition = 0;  // stream position reached by loading
     std::int32_t fSavePosition = 0;  // paragraph reached by saving
 };

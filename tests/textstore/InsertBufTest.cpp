@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control/Kestopad.h"
+#include "support/PadFixture.h"
 #include "support/StoreBuilder.h"
 #include "support/StoreInvariants.h"
 #include "textstore/DynRange.h"
@@ -19,27 +20,6 @@ namespace {
 
 constexpr char16_t CR = 13;
 constexpr char16_t LF = 10;
-
-struct Replaced {
-    std::int32_t lengthChange, linesChange;
-    bool removedDyn;
-};
-
-// Replaces [start, stop) of the control's text by t through two navigators and moves the others.
-Replaced Replace(TKestopad& pad, std::int32_t start, std::int32_t stop, const std::u16string& t, bool trim = false,
-                 bool checkFormat = false) {
-    auto* nav1 = new TKestoNavigator(&pad);
-    auto* nav2 = new TKestoNavigator(&pad);
-    nav1->SetPos(start);
-    nav2->SetPos(stop);
-    const std::int32_t oldStopPar = nav2->ParNumber();
-    Replaced r{};
-    pad.Paragraphs().InsertBuf(t.c_str(), *nav1, *nav2, trim, checkFormat, r.lengthChange, r.linesChange, r.removedDyn);
-    MoveNavigatorsAfterEdit(pad, *nav1, *nav2, stop, oldStopPar);
-    delete nav1;
-    delete nav2;
-    return r;
-}
 
 DynInfoRec Keyword(TColor colour) {
     DynInfoRec rec;
@@ -80,7 +60,7 @@ TEST(InsertBuf, DocumentedCases) {
         TKestopad pad;
         test::FillStore(pad.Paragraphs(), c.before);
         pad.Paragraphs().fStaticFormat = c.staticFormat;
-        const Replaced r = Replace(pad, c.start, c.stop, c.text, c.trim, c.checkFormat);
+        const test::TReplaced r = test::ReplaceText(pad, c.start, c.stop, c.text, c.trim, c.checkFormat);
         EXPECT_EQ(test::ParagraphTexts(pad.Paragraphs()), c.after) << c.what;
         EXPECT_EQ(r.lengthChange, c.lengthChange) << c.what;
         EXPECT_EQ(r.linesChange, c.linesChange) << c.what;
@@ -110,7 +90,7 @@ TEST(InsertBuf, RecordsAtTheRangeEndsAreRemoved) {
         ParSetDynCount(par, 1);
         par->ParExtra->DynCodes[0] = Keyword(clRed);
         par->ParExtra->DynCodes[0].DynOffset = c.recordOffset;
-        const Replaced r = Replace(pad, c.start, c.stop, u"x");
+        const test::TReplaced r = test::ReplaceText(pad, c.start, c.stop, u"x");
         EXPECT_EQ(r.removedDyn, c.removed) << c.what;
         par = pad.Paragraphs().ParPtr(0);
         if (c.offsetAfter < 0) {
@@ -134,7 +114,7 @@ TEST(InsertBuf, SplitParagraphCarriesAttributes) {
     par->ParExtra->DynCodes[0] = Keyword(clBlue);
     par->ParExtra->DynCodes[1] = DynInfoRec{};
     par->ParExtra->DynCodes[1].DynOffset = 7;
-    Replace(pad, 3, 3, u"\r\n\r\n");
+    test::ReplaceText(pad, 3, 3, u"\r\n\r\n");
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(test::ParagraphTexts(list), (std::vector<std::u16string>{u"key", u"", u"word rest"}));
     const DynInfoRec* shared = ParGetStartDyn(list.ParPtr(1));
@@ -151,7 +131,7 @@ TEST(InsertBuf, StaticStylesRunIntoNewParagraphs) {
     TParagraphsList& list = pad.Paragraphs();
     test::FillStore(list, {u"ab", u"cd"});
     list.fStaticFormat = true;
-    Replace(pad, 1, 1, u"\x02x\r\ny\x01\r\nz", false, true);
+    test::ReplaceText(pad, 1, 1, u"\x02x\r\ny\x01\r\nz", false, true);
     EXPECT_EQ(test::ParagraphTexts(list), (std::vector<std::u16string>{u"a\x02x", u"y\x01", u"z\x01\x02" u"b", u"cd"}));
     EXPECT_EQ(ParGetStartAttrib(list.ParPtr(1)), TFontStyles{fsBold});
     EXPECT_EQ(ParGetStartAttrib(list.ParPtr(2)), (TFontStyles{fsBold, fsItalic}));
@@ -186,7 +166,7 @@ TEST(InsertBuf, BlockMarksFollowTheParagraphs) {
         test::FillStore(list, {u"zz", u"aa", u"bb", u"cc", u"dd"});
         makeBlock(list);
         ASSERT_STORE_OK(list);
-        Replace(pad, c.start, c.stop, c.text);
+        test::ReplaceText(pad, c.start, c.stop, c.text);
         std::vector<std::uint64_t> states;
         for (std::int32_t i = 0; i < list.Count(); ++i) states.push_back(list.ParPtr(i)->BlockState.Bits());
         EXPECT_EQ(states, c.blockStates) << c.what;
@@ -208,7 +188,7 @@ TEST(InsertBuf, InPlaceEditPatchesTheLineTable) {
     list.fTrueLineCount = list.fVisibleLineCount = 4;
     ASSERT_STORE_OK(list);
 
-    Replace(pad, 2, 7, u"XYZXYZ");  // from line 0 into line 1
+    test::ReplaceText(pad, 2, 7, u"XYZXYZ");  // from line 0 into line 1
     EXPECT_EQ(test::ParagraphTexts(list)[0], u"aaXYZXYZbb cccc");
     TLinesList after(list.ParPtr(0));
     EXPECT_EQ(after.Get(0).Stop, 8);
@@ -226,16 +206,16 @@ TEST(InsertBuf, OwnBufferGrowsAndShrinks) {
     TParagraphsList& list = pad.Paragraphs();
     test::FillStore(list, {std::u16string(200, u'a')});
     ASSERT_EQ(TextBufferCapacity(list.ParPtr(0)->ParText), 204);
-    Replace(pad, 0, 0, u"bbbb");  // 204 characters and the terminator do not fit
+    test::ReplaceText(pad, 0, 0, u"bbbb");  // 204 characters and the terminator do not fit
     const char16_t* grown = list.ParPtr(0)->ParText;
     EXPECT_EQ(TextBufferCapacity(grown), 204 + 204 / 64 + 1);
-    Replace(pad, 0, 0, u"c");  // fits the slack: same buffer
+    test::ReplaceText(pad, 0, 0, u"c");  // fits the slack: same buffer
     EXPECT_EQ(list.ParPtr(0)->ParText, grown);
-    Replace(pad, 0, 10, u"");  // a little room left over: same buffer
+    test::ReplaceText(pad, 0, 10, u"");  // a little room left over: same buffer
     EXPECT_EQ(list.ParPtr(0)->ParText, grown);
-    Replace(pad, 0, 80, u"");  // more than an eighth would stay empty
+    test::ReplaceText(pad, 0, 80, u"");  // more than an eighth would stay empty
     EXPECT_EQ(TextBufferCapacity(list.ParPtr(0)->ParText), 115 + 115 / 64 + 1);
-    Replace(pad, 0, 115, u"");
+    test::ReplaceText(pad, 0, 115, u"");
     EXPECT_EQ(list.ParPtr(0)->ParText, nullptr);
     EXPECT_STORE_OK(list);
 }

@@ -1,0 +1,132 @@
+// Layout cases that carry weight, on the headless canvas at size 10: 'a'..'f' are 7 pixels
+// wide, a blank 4, a CJK character 14; tab stops every 8 blanks (32 pixels).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/PadFixture.h"
+#include "support/StoreInvariants.h"
+
+namespace kesto {
+namespace {
+
+using TBreaks = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+struct TLayoutCase {
+    const char* what;
+    std::int32_t width;
+    std::function<void(TKestopad&)> setup;
+    std::u16string text;
+    // An edit of paragraph 0 after the first layout, laid out as edits are: start, stop, text.
+    std::int32_t editStart = -1, editStop = -1;
+    std::u16string editText;
+    TBreaks breaks;  // of paragraph 0, after the edit
+    std::function<void(TKestopad&)> check;
+};
+
+TBreaks BreaksOf(TKestopad& pad, std::int32_t par) {
+    TBreaks breaks;
+    for (const LineInfo& line : test::LinesOf(pad, par)) breaks.emplace_back(line.Start, line.Stop);
+    return breaks;
+}
+
+const auto kNoSetup = [](TKestopad&) {};
+
+TEST(LayoutCases, Table) {
+    const std::vector<TLayoutCase> cases = {
+        {"an empty paragraph has one empty line", 50, kNoSetup, u"", -1, -1, u"", {{0, 0}}},
+        {"blanks ending a paragraph stay on its last line and never wrap it", 25, kNoSetup, u"abc      ", -1, -1, u"",
+         {{0, 9}},
+         [](TKestopad& pad) { EXPECT_EQ(test::LinesOf(pad, 0)[0].LineWidth, 21 + 6 * 4); }},
+        {"a word longer than the line breaks after the last character that fits", 30, kNoSetup, u"aaaaaaaaaa", -1, -1,
+         u"", {{0, 4}, {4, 8}, {8, 10}}},
+        {"a character wider than the line still makes a line", 10, kNoSetup, u"\u4E2D\u4E2D", -1, -1, u"",
+         {{0, 1}, {1, 2}}},
+        {"a word-wrap character lets a word break after it and stays on the first line", 35,
+         [](TKestopad& pad) { pad.SetWordWrapChars(u"-"); }, u"abc-def", -1, -1, u"", {{0, 4}, {4, 7}}},
+        {"without word-wrap characters the same word breaks inside", 35, kNoSetup, u"abc-def", -1, -1, u"",
+         {{0, 5}, {5, 7}},
+         [](TKestopad& pad) { EXPECT_EQ(test::LinesOf(pad, 0)[0].JustifyStart, 5); }},  // a break inside a word
+        {"a positive column wrap counts characters", 500, [](TKestopad& pad) { pad.SetColumnWrap(10); },
+         u"aaaa bbbb cccc", -1, -1, u"", {{0, 10}, {10, 14}}},
+        {"format codes count as columns", 500,
+         [](TKestopad& pad) {
+             pad.SetStaticFormat(true);
+             pad.SetColumnWrap(10);
+         },
+         u"\x02" u"aaaa\x02 bbbb", -1, -1, u"", {{0, 7}, {7, 11}}},
+        {"a negative column wrap is a pixel width whatever the window", 100,
+         [](TKestopad& pad) { pad.SetColumnWrap(-300); },
+         u"aaaa aaaa aaaa aaaa aaaa aaaa aaaa aaaa aaaa aaaa aaaa aaaa", -1, -1, u"", {{0, 45}, {45, 59}}},
+        {"centred text wraps at the window even without word wrap", 50,
+         [](TKestopad& pad) {
+             pad.SetWordWrap(false);
+             pad.SetAlignment(taCenter);
+         },
+         u"aaaa bbbb cccc", -1, -1, u"", {{0, 5}, {5, 10}, {10, 14}}},
+        {"left-aligned text without word wrap never wraps", 50, [](TKestopad& pad) { pad.SetWordWrap(false); },
+         u"aaaa bbbb cccc", -1, -1, u"", {{0, 14}}},
+        {"a paragraph marked not to wrap never wraps", 50,
+         [](TKestopad& pad) {
+             pad.Paragraphs().ParPtr(0)->ParState.Include(kppNoWrap);
+             pad.ReformatAll();
+         },
+         u"aaaa bbbb cccc", -1, -1, u"", {{0, 14}}},
+        {"a blank typed at the start of a continuation line goes to the line before", 50, kNoSetup, u"aaaa bbbb cccc",
+         5, 5, u" ", {{0, 6}, {6, 11}, {11, 15}}},
+        {"a first word that fits the line above after a deletion moves up", 50, kNoSetup, u"aaaa bbbbbbb cc", 5, 10,
+         u"", {{0, 8}, {8, 10}}},
+        {"after a deletion the shortened first word and the next one both move up", 64, kNoSetup,
+         u"aaaa bbbbbbb cc", 5, 10, u"", {{0, 10}}},
+        {"a deletion in a word broken over lines lets what is left join the line before it", 60, kNoSetup,
+         u" \u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D", 5, 11, u"", {{0, 5}}},
+        {"blanks before a tab are not stretched on a justified line; the last line is aligned", 80,
+         [](TKestopad& pad) {
+             pad.SetJustified(true);
+             pad.SetAlignment(taRightJustify);
+         },
+         u"a b\tcc dd ee ff", -1, -1, u"", {{0, 10}, {10, 15}},
+         [](TKestopad& pad) {
+             const LineInfo first = test::LinesOf(pad, 0)[0];
+             EXPECT_EQ(first.JustifyStart, 3);
+             EXPECT_EQ(first.Spaces, 1);
+             EXPECT_EQ(first.LineWidth, 64);
+             TKestoNavigator nav(&pad);
+             nav.SetPos(2);  // 'b', before the tab
+             EXPECT_EQ(nav.DisplayX(), 11);
+             nav.SetPos(7);  // 'd', after the stretched blank
+             EXPECT_EQ(nav.DisplayX(), 50 + (80 - 64));
+             nav.SetPos(10);  // the last line, "ee ff", right-aligned
+             EXPECT_EQ(nav.DisplayX(), 80 - 32);
+         }},
+        {"the line height shrinks so that all lines fit 32 bits", 50,
+         [](TKestopad& pad) { pad.Font().SetHeight(-40000); }, std::u16string(70000, u'\n'), -1, -1, u"", {{0, 0}},
+         [](TKestopad& pad) {
+             EXPECT_EQ(pad.LineCount(), 70001);
+             EXPECT_LE(std::int64_t{pad.LineCount()} * pad.LineHeight(), INT32_MAX);
+             EXPECT_EQ(pad.LineHeight(), INT32_MAX / 70001);
+             pad.SetLineHeight(65535);
+             EXPECT_LE(std::int64_t{pad.LineCount()} * pad.LineHeight(), INT32_MAX);
+         }},
+    };
+    for (const TLayoutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pad = test::MakePad(c.width);
+        pad->Font().SetSize(10);
+        test::LoadText(*pad, c.text);
+        c.setup(*pad);
+        if (c.editStart >= 0) {
+            test::ReplaceText(*pad, c.editStart, c.editStop, c.editText);
+            pad->UpdateAfterChange();
+        }
+        EXPECT_EQ(BreaksOf(*pad, 0), c.breaks);
+        EXPECT_STORE_OK(pad->Paragraphs());
+        if (c.check) c.check(*pad);
+    }
+}
+
+}  // namespace
+}  // namespace kesto

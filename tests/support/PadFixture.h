@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/Kestopad.h"
+
+namespace kesto::test {
+
+// A control with a window of the given client size on the current graphics backend, laying
+// out at once (immediate update mode), without margins unless given.
+std::unique_ptr<TKestopad> MakePad(std::int32_t width, std::int32_t height = 200, std::int32_t margins = 0);
+
+// Loads text (paragraphs split at CR LF, LF CR, CR or LF) through the control's own load.
+void LoadText(TKestopad& pad, std::u16string_view text);
+
+// The control's whole text saved through its own save, as UTF-16.
+std::u16string SavedText(TKestopad& pad);
+
+// The display lines of one paragraph.
+std::vector<LineInfo> LinesOf(TKestopad& pad, std::int32_t par);
+
+struct TReplaced {
+    std::int32_t lengthChange = 0, linesChange = 0;
+    bool removedDyn = false;
+};
+
+// Replaces [start, stop) of the control's text by t through the store and moves the other
+// navigators, as an edit does; the caller lays out (UpdateAfterChange) when it wants to.
+TReplaced ReplaceText(TKestopad& pad, std::int32_t start, std::int32_t stop, const std::u16string& t, bool trim = false,
+                      bool checkFormat = false);
+
+}  // namespace kesto::test
