@@ -4,7 +4,7 @@
 
 namespace kesto {
 
-TKestopad::TKestopad(TComponent* AOwner) : TWinControl(AOwner), fParagraphs(std::make_unique<TParagraphsList>()) {
+TKestopad::TKestopad(TComponent* AOwner) : TWinControl(AOwner), fParagraphs(std::make_shared<TParagraphsList>()) {
     fDisplayTop = new TKestoNavigator(this);
     fSelStart = new TKestoNavigator(this);
     fSelStop = new TKestoNavigator(this);
@@ -37,8 +37,9 @@ TKestopad::TKestopad(TComponent* AOwner) : TWinControl(AOwner), fParagraphs(std:
     Font().SetName(u"Arial");
     Font().OnChange = [this] { Perform(CM_FONTCHANGED); };
     fAltFont.OnChange = [this] {
+        const auto alive = fAlive;
         if (fWordWrap) ReformatAll();
-        RefreshView();
+        if (*alive) RefreshView();
     };
     SetColor(clWindow);
     SetBounds(0, 0, 100, 60);
@@ -80,8 +81,9 @@ void TKestopad::ReApplyKeywords() {
     }
     for (TKestoNavigator* nav : fNavigators) nav->ForgetIndexes();
     list.fLastStartStopParsed = -1;
+    const auto alive = fAlive;
     ReformatAll();
-    InvalidateAll();
+    if (*alive) InvalidateAll();
 }
 
 void TKestopad::CreateHandle() {
@@ -91,12 +93,14 @@ void TKestopad::CreateHandle() {
     fLineWidth = ClientWidth();
     fLineBmp = GraphicsBackend().CreateBitmap(fLineWidth, std::max(1, fLineHeight));
     UpdateFontMetrics();
+    const auto alive = fAlive;
     ReformatAll();
+    if (!*alive) return;
     fDisplayLeft = 0;
     fTopOrigin = 0;
     fDisplayTop->SetVisibleLineNumber(0);
     SetCaretWidth(fAutoCaretWidth ? 0 : fCaretWidth);
-    if (OnVScroll) OnVScroll(this);
+    Fire(OnVScroll, this);
 }
 
 void TKestopad::DestroyWindowHandle() {
@@ -111,7 +115,9 @@ void TKestopad::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AW
     if (width != fLineWidth) {
         fLineWidth = width;
         fLineBmp->SetSize(width, fLineBmp->Height());
+        const auto alive = fAlive;
         if (fWordWrap || fAlignment != taLeftJustify) ReformatAll();
+        if (!*alive) return;
     }
     fDisplayLines = fLineHeight > 0 ? ClientHeight() / fLineHeight + 1 : 1;
 }
@@ -143,15 +149,17 @@ void TKestopad::SetCollapseHandler(TComponent* c) {
 // ---- Settings.
 
 void TKestopad::LayoutSettingChanged() {
+    const auto alive = fAlive;
     if (fWordWrap) ReformatAll();
-    if (HasWindow()) RefreshView();
+    if (*alive && HasWindow()) RefreshView();
 }
 
 void TKestopad::SetWordWrap(bool v) {
     if (v == fWordWrap) return;
     fWordWrap = v;
+    const auto alive = fAlive;
     ReformatAll();
-    RefreshView();
+    if (*alive) RefreshView();
 }
 
 void TKestopad::SetAlignment(TAlignment v) {
@@ -160,8 +168,8 @@ void TKestopad::SetAlignment(TAlignment v) {
     fAlignment = v;
     if (fWordWrap) {
         if (HasWindow()) {
-            UpdateCaret();
             Invalidate();
+            UpdateCaret();
         }
     } else {
         // A text that does not wrap on the left wraps once it is right-aligned or centred.
@@ -174,8 +182,8 @@ void TKestopad::SetJustified(bool v) {
     fJustified = v;
     fDisplayLeft = 0;
     if (HasWindow()) {
-        UpdateCaret();
         Invalidate();
+        UpdateCaret();
     }
 }
 
@@ -201,8 +209,9 @@ void TKestopad::SetColumnWrap(std::int32_t v) {
     if (v == fColumnWrap) return;
     fColumnWrap = v;
     if (fWordWrap) {
+        const auto alive = fAlive;
         ReformatAll();
-        RefreshView();
+        if (*alive) RefreshView();
     }
 }
 
@@ -227,8 +236,9 @@ void TKestopad::SetLineHeight(std::int32_t v) {
         fTopOrigin = fTopOrigin % old + static_cast<std::int32_t>(std::int64_t{fLineHeight} * (fTopOrigin / old));
     }
     Invalidate();
+    const auto alive = fAlive;
     UpdateCaret();
-    if (OnVScroll) OnVScroll(this);
+    if (*alive) Fire(OnVScroll, this);
 }
 
 void TKestopad::SetBorderStyle(TBorderStyle v) {
@@ -246,11 +256,12 @@ void TKestopad::SetScrollBars(TScrollStyle v) {
     fScrollBars = v;
     fVScrollBar = v == ssVertical || v == ssBoth;
     fHScrollBar = v == ssHorizontal || v == ssBoth;
+    const auto alive = fAlive;
     if (HandleAllocated()) {
         DestroyHandle();
         HandleNeeded();
     }
-    if (hadVertical != fVScrollBar && fWordWrap) ReformatAll();
+    if (*alive && hadVertical != fVScrollBar && fWordWrap) ReformatAll();
 }
 
 void TKestopad::SetHideSelection(bool v) {

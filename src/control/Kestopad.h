@@ -246,6 +246,14 @@ private:
     friend class TLayoutFont;
 
     bool HasWindow() const { return fLineBmp != nullptr; }
+    // Calls an event handler through a copy, so a handler that destroys the control (and
+    // with it the handler) still returns safely.
+    template <typename Handler, typename... Args>
+    static void Fire(const Handler& handler, Args&&... args) {
+        if (!handler) return;
+        const Handler running = handler;
+        running(std::forward<Args>(args)...);
+    }
     void Dispatch(TMessage& Msg);
     void ParseStartStopUpTo(std::int32_t ParNb);
     // Lays out one paragraph from line FirstLine on; see the layout file.
@@ -264,10 +272,13 @@ private:
         if (HasWindow()) Invalidate();
     }
     void LayoutSettingChanged();  // margins, tabs, wrapping: re-lay out and refresh
+    // OnProgress for the store; stops its work when the handler destroyed the control.
+    TListProgressEvent ProgressReporter();
     void RecomputeStartStyles();
     void DiscardTrailingBlanks();
 
-    std::unique_ptr<TParagraphsList> fParagraphs;
+    // Shared so that a load or save in progress keeps the text while a handler destroys the control.
+    std::shared_ptr<TParagraphsList> fParagraphs;
     std::vector<TKestoNavigator*> fNavigators;
     TLinesList fTmpLines;
     TKestoNavigator* fDisplayTop;

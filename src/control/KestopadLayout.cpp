@@ -2,6 +2,7 @@
 
 #include "control/Kestopad.h"
 #include "control/LayoutScan.h"
+#include "control/ScopeGuards.h"
 #include "formatting/Parsing.h"
 #include "platform/TickCount.h"
 #include "textstore/DynRange.h"
@@ -110,11 +111,8 @@ void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool Rep
     const bool progress = ReportProgress && OnProgress;
     if (!progress) ParseStartStopUpTo(StopPar);
 
-    struct TNoPaint {
-        bool& flag;
-        explicit TNoPaint(bool& f) : flag(f) { flag = true; }
-        ~TNoPaint() { flag = false; }
-    } noPaint(fNoPaint);
+    const auto alive = fAlive;
+    const TRaisedFlag noPaint(fNoPaint, fAlive);
     TCanvas* canvas = MeasuringCanvas();
     const std::int32_t width = LayoutWidth();
     const std::int32_t caretPar = fcp->ParNumber();
@@ -134,7 +132,8 @@ void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool Rep
             const std::uint32_t now = GetTickCount();
             if (now - fLastProgress > ProgressInterval) {
                 fLastProgress = now;
-                OnProgress(this);
+                Fire(OnProgress, this);
+                if (!*alive) return;
                 fLayoutExt = -1;  // the handler may have used the canvas
             }
             ParseStartStopUpTo(i);
@@ -166,11 +165,12 @@ void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool Rep
             }
             if ((!fWordWrap || fColumnWrap > 0) && StopPar < fMaxLineNumber) fMaxLineNumber += totalChange;
             if (caretLaidOut || (caretPar > StopPar && visibleChange != 0)) UpdateCaret();
+            if (!*alive) return;
         }
     }
     if (laidOut) KeepLineHeightCapped();
     if (StartPar == pendingStart) {
-        if (progress && list.fUpdateStartPar >= list.Count()) OnProgress(this);
+        if (progress && list.fUpdateStartPar >= list.Count()) Fire(OnProgress, this);
     } else {
         list.fUpdateStartPar = pendingStart;
     }
@@ -191,14 +191,10 @@ void TKestopad::UpdateAfterChange() {
     const std::int32_t firstShown = fDisplayTop->ParNumber();
     std::int32_t q = firstShown;
     while (q < count - 1 && list.ParPtr(q)->StartLine <= below) ++q;
-    ++fLockedCount;
-    try {
+    {
+        const TRaisedCount lock(fLockedCount, fAlive);
         ParseStartStopUpTo(std::max(q, modStart));
-    } catch (...) {
-        --fLockedCount;
-        throw;
     }
-    --fLockedCount;
 
     // The changed paragraph, from the changed line on.
     const std::int32_t p = modStart;
@@ -257,7 +253,9 @@ void TKestopad::UpdateAfterChange() {
         InvalidateRect({0, static_cast<std::int32_t>(std::clamp<std::int64_t>(top, 0, ClientHeight())), ClientWidth(), ClientHeight()});
     }
 
+    const auto alive = fAlive;
     if (modStop > modStart && fUpdateMode == umImmediate) FormatPars(list.fUpdateStartPar, list.fUpdateStopPar, false, false);
+    if (!*alive) return;
 
     list.fModStartLine = list.fTrueLineCount;
     list.fModStartPar = list.Count();
@@ -266,6 +264,7 @@ void TKestopad::UpdateAfterChange() {
     if (list.fModified) {
         list.fModified = false;
         Change();
+        if (!*alive) return;
     }
     if (HasWindow()) UpdateCaret();
 }
@@ -277,7 +276,9 @@ void TKestopad::ReformatAll() {
     if (ComponentState().Contains(csLoading)) return;
     TParagraphsList& list = *fParagraphs;
     if (fLockedCount <= 0 && (fCanvas != nullptr || (HasWindow() && fUpdateMode == umImmediate))) {
+        const auto alive = fAlive;
         FormatPars(0, list.Count() - 1, false, true);
+        if (!*alive) return;
         list.fUpdateStartPar = list.Count();
         list.fUpdateStopPar = -1;
         return;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "control/Kestopad.h"
+#include "control/ScopeGuards.h"
 #include "textstore/NavigatorEdits.h"
 #include "textstore/StyleCodes.h"
 
@@ -10,19 +11,25 @@ namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-// Keeps a flag raised for a scope, whatever leaves it.
-struct TFlagScope {
-    bool& flag;
-    explicit TFlagScope(bool& f) : flag(f) { flag = true; }
-    ~TFlagScope() { flag = false; }
-};
+// Thrown through the store by a progress report whose handler destroyed the control.
+struct TControlDestroyed {};
 
 }  // namespace
 
+TListProgressEvent TKestopad::ProgressReporter() {
+    if (!OnProgress) return {};
+    return [this, alive = fAlive](TParagraphsList&) {
+        Fire(OnProgress, this);
+        if (!*alive) throw TControlDestroyed{};
+    };
+}
+
 void TKestopad::LoadFromStream(TStream& Stream, bool Ascii) {
-    TParagraphsList& list = *fParagraphs;
+    const std::shared_ptr<TParagraphsList> keep = fParagraphs;  // the store outlives a handler's destruction
+    TParagraphsList& list = *keep;
+    const auto alive = fAlive;
     fModified = true;
-    ++fLockedCount;
+    TRaisedCount lock(fLockedCount, fAlive);
     const std::int32_t linesBefore = list.fTrueLineCount;
     list.CleanUp();
     for (TKestoNavigator* nav : fNavigators) nav->Invalidate();
@@ -30,8 +37,9 @@ void TKestopad::LoadFromStream(TStream& Stream, bool Ascii) {
     fLoadStreamSize = Stream.Size();
     fLastLoad = {};
 
+    // Whatever the load ended with, the control shows what was read.
     auto finish = [&] {
-        --fLockedCount;
+        lock.Lower();
         fMaxLineWidth = 0;
         fMaxLineNumber = -1;
         fStartLineSelection = -1;
@@ -57,42 +65,44 @@ void TKestopad::LoadFromStream(TStream& Stream, bool Ascii) {
         if (fLockedCount == 0 && !ComponentState().Contains(csReading)) {
             list.MarkUnformatted();
             if (fUpdateMode == umImmediate) ReformatAll();
+            if (!*alive) return;
         }
         KeepLineHeightCapped();
         InvalidateAll();
     };
 
     try {
-        TFlagScope loading(fLoadingContent);
-        TkpsLineBreak lineBreak = static_cast<TkpsLineBreak>(LineBreak);
-        TListProgressEvent progress;
-        if (OnProgress) progress = [this](TParagraphsList&) { OnProgress(this); };
-        fLastLoad = list.LoadFromStream(Stream, Ascii, NullReplacement, fOptions.Contains(kpoDiscardTrailingSpaces), lineBreak,
-                                        progress, static_cast<std::int32_t>(ProgressInterval));
-        if (fOptions.Contains(kpoAutoLineBreak)) LineBreak = static_cast<TKestoLineBreak>(lineBreak);
+        {
+            const TRaisedFlag loading(fLoadingContent, fAlive);
+            TkpsLineBreak lineBreak = static_cast<TkpsLineBreak>(LineBreak);
+            fLastLoad = list.LoadFromStream(Stream, Ascii, NullReplacement, fOptions.Contains(kpoDiscardTrailingSpaces),
+                                            lineBreak, ProgressReporter(), static_cast<std::int32_t>(ProgressInterval));
+            if (fOptions.Contains(kpoAutoLineBreak)) LineBreak = static_cast<TKestoLineBreak>(lineBreak);
+        }
+        Fire(OnParse, this, 0, list.fTextLen);
+        if (!*alive) return;
+    } catch (const TControlDestroyed&) {
+        return;
     } catch (...) {
-        finish();
-        throw;
-    }
-    // The store holds the new text even when a handler below fails.
-    try {
-        if (OnParse) OnParse(this, 0, list.fTextLen);
-    } catch (...) {
-        finish();
+        if (*alive) finish();
         throw;
     }
     finish();
-    if (OnProgress) OnProgress(this);
+    if (!*alive) return;
+    Fire(OnProgress, this);
+    if (!*alive) return;
     Change();
 }
 
 void TKestopad::SaveToStream(TStream& Stream, bool Ascii) {
-    TFlagScope saving(fSavingContent);
-    TListProgressEvent progress;
-    if (OnProgress) progress = [this](TParagraphsList&) { OnProgress(this); };
-    fLastSave = fParagraphs->SaveToStream(Stream, Ascii, StripStrayCtrlCodes(), fOptions.Contains(kpoDiscardTrailingSpaces),
-                                          static_cast<TkpsLineBreak>(LineBreak), progress,
-                                          static_cast<std::int32_t>(ProgressInterval));
+    const std::shared_ptr<TParagraphsList> keep = fParagraphs;
+    const TRaisedFlag saving(fSavingContent, fAlive);
+    try {
+        fLastSave = keep->SaveToStream(Stream, Ascii, StripStrayCtrlCodes(), fOptions.Contains(kpoDiscardTrailingSpaces),
+                                       static_cast<TkpsLineBreak>(LineBreak), ProgressReporter(),
+                                       static_cast<std::int32_t>(ProgressInterval));
+    } catch (const TControlDestroyed&) {
+    }
 }
 
 void TKestopad::SetStaticFormat(bool v) {
@@ -115,19 +125,19 @@ void TKestopad::RecomputeStartStyles() {
         const std::int32_t length = ParGetLength(par);
         for (std::int32_t i = 0; i < length; ++i) ToggleStyleCode(running, par->ParText[i]);
     }
-    ReformatAll();
-    if (fLockedCount == 0) UpdateCaret();
+    const auto alive = fAlive;
     InvalidateAll();
+    ReformatAll();
+    if (*alive && fLockedCount == 0) UpdateCaret();
 }
 
-// Drops the blanks that end paragraphs, through the store's own edit, so navigators move with
-// the text and nothing else of it is touched.
+// Drops the blanks that end paragraphs through the store's own edit, so navigators move with
+// the text and nothing else of it (styles, Modified) is touched.
 void TKestopad::DiscardTrailingBlanks() {
     TParagraphsList& list = *fParagraphs;
-    const bool wasModified = fModified;
     bool removed = false;
-    ++fLockedCount;
-    try {
+    {
+        const TRaisedCount lock(fLockedCount, fAlive);
         for (std::int32_t p = 0; p < list.Count(); ++p) {
             const ParInfo* par = list.ParPtr(p);
             const std::int32_t length = ParGetLength(par);
@@ -145,14 +155,8 @@ void TKestopad::DiscardTrailingBlanks() {
             MoveNavigatorsAfterEdit(*this, *ftmpnav1, *ftmpnav2, oldStop, p);
             removed = true;
         }
-    } catch (...) {
-        --fLockedCount;
-        throw;
     }
-    --fLockedCount;
-    if (!removed) return;
-    fModified = wasModified;
-    if (fLockedCount == 0) UpdateAfterChange();
+    if (removed && fLockedCount == 0) UpdateAfterChange();
 }
 
 }  // namespace kesto

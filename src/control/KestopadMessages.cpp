@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "control/Kestopad.h"
+#include "control/ScopeGuards.h"
 
 namespace kesto {
 
@@ -60,7 +61,7 @@ void TKestopad::Change() {
     fNotifyList.NotifyAll(this, {kpeChange});
     if (!*alive) return;
     if (!fMsgList.Empty()) Perform(CM_TEXTCHANGED);  // so message listeners see it
-    if (*alive && OnChange) OnChange(this);
+    if (*alive) Fire(OnChange, this);
 }
 
 bool TKestopad::CanCut() { return !ReadOnly && !fDisplayOnly && fSelLen != 0; }
@@ -93,7 +94,7 @@ TPopupMenu& TKestopad::InternalPopup() {
                     default: break;
                 }
             }
-            if (OnInternalPopup) OnInternalPopup(&menu);
+            Fire(OnInternalPopup, &menu);
         };
     }
     return *fInternalPopup;
@@ -105,28 +106,31 @@ void TKestopad::FontChanged() {
     if (HasWindow()) {
         UpdateFontMetrics();
         Invalidate();
+        const auto alive = fAlive;
         ReformatAll();
+        if (!*alive) return;
         fDisplayLeft = 0;
         fTopOrigin = 0;
         fDisplayTop->SetVisibleLineNumber(0);
         SetCaretWidth(fAutoCaretWidth ? 0 : fCaretWidth);
-        if (OnVScroll) OnVScroll(this);
+        if (!*alive) return;
+        Fire(OnVScroll, this);
+        if (!*alive) return;
         UpdateCaret();
+        if (!*alive) return;
     }
     fNotifyList.NotifyAll(this, {kpeFontChanged});
 }
 
 void TKestopad::UpdateCaret(bool RecreateCaret) {
     if (fLockedCount > 0) return;
+    const auto alive = fAlive;
     if (HasWindow() && !fInUpdateCaret && !fcp->Par()->ParState.Contains(kppFormatted)) {
         // Laying the paragraph out calls back here; the flag keeps that from looping.
-        fInUpdateCaret = true;
-        struct TReset {
-            bool& flag;
-            ~TReset() { flag = false; }
-        } reset{fInUpdateCaret};
+        const TRaisedFlag inUpdate(fInUpdateCaret, fAlive);
         const std::int32_t p = fcp->ParNumber();
         FormatPars(p, p, false, true);
+        if (!*alive) return;
     }
     std::int32_t x = fcp->DisplayX();
     for (char16_t c : fExtraCols) {
@@ -150,15 +154,14 @@ void TKestopad::UpdateCaret(bool RecreateCaret) {
     }
     const TFontStyles style = AttrToExtFontStyles(fcp->Style(), fcp->DynAttr().DynStyle);
     TkpEvents events;
-    const std::shared_ptr<bool> alive = fAlive;
     if (fcp->Pos() != fsPos || fExtraCols != fsExtraCols) {
         events.Include(kpeSelMove);
-        if (OnSelMove) OnSelMove(this);
+        Fire(OnSelMove, this);
         if (!*alive) return;
     }
     if (style != fsStyle) {
         events.Include(kpeStyleChange);
-        if (OnStyleChange) OnStyleChange(this);
+        Fire(OnStyleChange, this);
         if (!*alive) return;
     }
     fsPos = fcp->Pos();

@@ -4,24 +4,29 @@
 
 namespace kesto {
 
+void TkpNotifyList::Pack() { fItems.erase(std::remove(fItems.begin(), fItems.end(), nullptr), fItems.end()); }
+
 void TkpNotifyList::Remove(IkpsNotify* Listener) {
     for (IkpsNotify*& item : fItems)
         if (item == Listener) item = nullptr;
-    if (fPassing == 0) fItems.erase(std::remove(fItems.begin(), fItems.end(), nullptr), fItems.end());
+    if (fPassing == 0) Pack();
 }
 
 void TkpNotifyList::NotifyAll(TComponent* Sender, TkpEvents Events) {
+    // Ends the pass however the loop is left, unless a listener destroyed the list.
     struct TPass {
         TkpNotifyList& list;
-        explicit TPass(TkpNotifyList& l) : list(l) { ++list.fPassing; }
+        std::shared_ptr<bool> alive;
+        explicit TPass(TkpNotifyList& l) : list(l), alive(l.fAlive) { ++list.fPassing; }
         ~TPass() {
-            if (--list.fPassing == 0)
-                list.fItems.erase(std::remove(list.fItems.begin(), list.fItems.end(), nullptr), list.fItems.end());
+            if (*alive && --list.fPassing == 0) list.Pack();
         }
     } pass(*this);
     const std::size_t count = fItems.size();  // those who join now are told next time
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
         if (IkpsNotify* listener = fItems[i]) listener->Notify(Sender, Events);
+        if (!*pass.alive) return;
+    }
 }
 
 }  // namespace kesto

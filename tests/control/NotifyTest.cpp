@@ -1,0 +1,170 @@
+// Listeners, message hooks and the control destroyed from inside its own handlers.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/PadFixture.h"
+
+namespace kesto {
+namespace {
+
+struct TListener final : IkpsNotify {
+    std::vector<TkpEvents> seen;
+    std::function<void(TkpEvents)> onNotify;
+    void Notify(TComponent*, TkpEvents events) override {
+        seen.push_back(events);
+        if (onNotify) onNotify(events);
+    }
+};
+
+TEST(Notify, AListenerTakingAMessageOverKeepsItFromTheControl) {
+    auto pad = test::MakePad(200);
+    const std::intptr_t handled = pad->Perform(WM_GETDLGCODE);
+    EXPECT_NE(handled & DLGC_WANTTAB, 0);
+
+    TListener hook;
+    std::vector<std::intptr_t> afterResults;
+    hook.onNotify = [&](TkpEvents events) {
+        if (pad->WinMsg.Msg != WM_GETDLGCODE) return;
+        if (events.Contains(kpeMessage)) pad->WinMsg.Result = 127;
+        if (events.Contains(kpeAfterMessage)) afterResults.push_back(pad->WinMsg.Result);
+    };
+    pad->MsgList().Add(&hook);
+    EXPECT_EQ(pad->Perform(WM_GETDLGCODE), 127);
+    EXPECT_EQ(afterResults, std::vector<std::intptr_t>{127});
+
+    pad->MsgList().Remove(&hook);
+    EXPECT_EQ(pad->Perform(WM_GETDLGCODE), handled);
+}
+
+TEST(Notify, ListenersLeavingOrJoiningDuringAPass) {
+    auto pad = test::MakePad(200);
+    TListener first, leaving, removedByFirst, last, joining;
+    first.onNotify = [&](TkpEvents) {
+        if (first.seen.size() == 1) {
+            pad->NotifyList().Remove(&removedByFirst);
+            pad->NotifyList().Add(&joining);
+        }
+    };
+    leaving.onNotify = [&](TkpEvents) { pad->NotifyList().Remove(&leaving); };
+    for (TListener* l : {&first, &leaving, &removedByFirst, &last}) pad->NotifyList().Add(l);
+
+    pad->Change();
+    EXPECT_EQ(first.seen.size(), 1u);
+    EXPECT_EQ(leaving.seen.size(), 1u);
+    EXPECT_EQ(removedByFirst.seen.size(), 0u);  // gone before its turn
+    EXPECT_EQ(last.seen.size(), 1u);            // not skipped by the removals before it
+    EXPECT_EQ(joining.seen.size(), 0u);         // told from the next pass on
+    EXPECT_EQ(pad->NotifyList().Count(), 3u);   // packed: first, last, joining
+
+    pad->Change();
+    EXPECT_EQ(leaving.seen.size(), 1u);
+    EXPECT_EQ(last.seen.size(), 2u);
+    EXPECT_EQ(joining.seen.size(), 1u);
+    EXPECT_EQ(joining.seen[0], TkpEvents{kpeChange});
+}
+
+TEST(Notify, AFailingListenerEndsThePassCleanly) {
+    auto pad = test::MakePad(200);
+    TListener failing, other;
+    failing.onNotify = [](TkpEvents) { throw std::runtime_error("listener failed"); };
+    pad->NotifyList().Add(&failing);
+    pad->NotifyList().Add(&other);
+    EXPECT_THROW(pad->Change(), std::runtime_error);
+    pad->NotifyList().Remove(&failing);
+    EXPECT_EQ(pad->NotifyList().Count(), 1u);  // removed at once: no pass is open any more
+}
+
+using THooks = TListener[2];
+
+// Every way a handler can run deep inside the control; each destroys the control there.
+TEST(Notify, DestroyingTheControlInsideItsOwnHandlers) {
+    struct TCase {
+        const char* what;
+        // Installs `destroy` as a handler of the control (listeners from `hooks`) and makes
+        // the control run it.
+        std::function<void(TKestopad&, const std::function<void()>& destroy, THooks& hooks)> run;
+    };
+    const std::vector<TCase> cases = {
+        {"a message listener", [](TKestopad& pad, const std::function<void()>& destroy, THooks& hooks) {
+             TListener& hook = hooks[0];
+             hook.onNotify = [destroy](TkpEvents events) {
+                 if (events.Contains(kpeMessage)) destroy();
+             };
+             pad.MsgList().Add(&hook);
+             pad.Perform(WM_SETFOCUS);
+         }},
+        {"an after-message listener", [](TKestopad& pad, const std::function<void()>& destroy, THooks& hooks) {
+             TListener& hook = hooks[0];
+             hook.onNotify = [destroy](TkpEvents events) {
+                 if (events.Contains(kpeAfterMessage)) destroy();
+             };
+             pad.MsgList().Add(&hook);
+             pad.Perform(WM_GETDLGCODE);
+         }},
+        {"OnChange at the end of an edit", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
+             test::LoadText(pad, u"some text\r\nover paragraphs");
+             pad.OnChange = [destroy](TComponent*) { destroy(); };
+             test::ReplaceText(pad, 2, 14, u"new\r\ntext");
+             pad.UpdateAfterChange();
+         }},
+        {"OnChange at the end of a load", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
+             pad.OnChange = [destroy](TComponent*) { destroy(); };
+             test::LoadText(pad, u"loaded");
+         }},
+        {"a change listener before another one", [](TKestopad& pad, const std::function<void()>& destroy, THooks& hooks) {
+             hooks[0].onNotify = [destroy](TkpEvents) { destroy(); };
+             pad.NotifyList().Add(&hooks[0]);
+             pad.NotifyList().Add(&hooks[1]);
+             test::LoadText(pad, u"loaded");
+         }},
+        {"OnProgress while loading", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
+             pad.ProgressInterval = 0;
+             pad.OnProgress = [destroy](TComponent*) { destroy(); };
+             std::u16string text;
+             for (int i = 0; i < 1000; ++i) text += u"paragraph\r\n";
+             test::LoadText(pad, text);
+         }},
+        {"OnProgress while saving", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
+             std::u16string text;
+             for (int i = 0; i < 1000; ++i) text += u"paragraph\r\n";
+             test::LoadText(pad, text);
+             pad.ProgressInterval = 0;
+             pad.OnProgress = [destroy](TComponent*) { destroy(); };
+             test::SavedText(pad);
+         }},
+        {"OnSelMove when the caret moves with the focus", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
+             test::LoadText(pad, u"text");
+             pad.OnSelMove = [destroy](TComponent*) { destroy(); };
+             pad.CurrentPosNav().SetPos(3);
+             pad.Perform(WM_SETFOCUS);
+         }},
+        {"the caret's paragraph laid out on demand", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
+             pad.SetUpdateMode(umOnNeed);
+             test::LoadText(pad, u"first\r\nsecond");
+             pad.OnSelMove = [destroy](TComponent*) { destroy(); };
+             pad.CurrentPosNav().SetPos(8);
+             pad.UpdateCaret();
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKestopad* pad = test::MakePad(200).release();
+        int destroyed = 0;
+        const std::function<void()> destroy = [&] {
+            if (pad == nullptr) return;
+            ++destroyed;
+            delete pad;
+            pad = nullptr;
+        };
+        THooks hooks;
+        c.run(*pad, destroy, hooks);
+        EXPECT_EQ(destroyed, 1);  // and AddressSanitizer saw nothing of it touched afterwards
+        delete pad;
+    }
+}
+
+}  // namespace
+}  // namespace kesto
