@@ -24,9 +24,7 @@ std::int32_t Kerning(char16_t a, char16_t b) {
     return 0;
 }
 
-}  // namespace
-
-std::int32_t THeadlessCanvas::Advance(char16_t c, const TFont& f) {
+std::int32_t FontAdvance(char16_t c, const TFont& f) {
     std::int32_t base = BaseAdvance(c);
     if (base == 0) return 0;
     if (Contains(f.Name(), u"Courier") || Contains(f.Name(), u"Mono")) base = c >= 0x2E80 ? 14 : 7;
@@ -36,10 +34,24 @@ std::int32_t THeadlessCanvas::Advance(char16_t c, const TFont& f) {
     return w;
 }
 
+}  // namespace
+
+THeadlessCanvas::THeadlessCanvas() {
+    Font().OnChange = [this] { fPrepared = false; };
+}
+
+void THeadlessCanvas::Prepare() {
+    for (std::size_t c = 0; c < fLatin.size(); ++c) fLatin[c] = FontAdvance(static_cast<char16_t>(c), Font());
+    fOther = FontAdvance(0x100, Font());
+    fWide = FontAdvance(0x4E00, Font());
+    fPrepared = true;
+}
+
 TSize THeadlessCanvas::TextExtent(std::u16string_view Text) {
+    if (!fPrepared) Prepare();
     std::int32_t w = 0;
     for (std::size_t i = 0; i < Text.size(); ++i) {
-        w += Advance(Text[i], Font());
+        w += Advance(Text[i]);
         if (i > 0) w += Kerning(Text[i - 1], Text[i]);
     }
     return {w, TextMetrics().Height};

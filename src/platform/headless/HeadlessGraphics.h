@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
 
@@ -12,11 +14,18 @@ namespace kesto {
 // kerning corrections are exercised; control characters have no width.
 class THeadlessCanvas : public TCanvas {
 public:
+    THeadlessCanvas();
     TSize TextExtent(std::u16string_view Text) override;
     TTextMetric TextMetrics() override;
 
-    // The advance of one character alone in font f.
-    static std::int32_t Advance(char16_t c, const TFont& f);
+private:
+    // The advances of the current font, worked out once per font.
+    void Prepare();
+    std::int32_t Advance(char16_t c) const { return c < 256 ? fLatin[c] : c >= 0x2E80 ? fWide : fOther; }
+
+    bool fPrepared = false;
+    std::array<std::int32_t, 256> fLatin{};
+    std::int32_t fWide = 0, fOther = 0;
 };
 
 class THeadlessBitmap : public TBitmap {

@@ -18,22 +18,39 @@ QFont ToQFont(const TFont& font) {
 }
 
 TQtCanvas::TQtCanvas() {
-    Font().OnChange = [this] { fMetrics.reset(); };
+    Font().OnChange = [this] { fCurrent = nullptr; };
 }
 
-const QFontMetrics& TQtCanvas::Metrics() {
-    if (!fMetrics) fMetrics.emplace(ToQFont(Font()));
-    return *fMetrics;
+TQtCanvas::TFontEntry& TQtCanvas::Current() {
+    if (fCurrent != nullptr) return *fCurrent;
+    auto found = std::find_if(fFonts.begin(), fFonts.end(), [&](const auto& entry) { return entry->Font == Font(); });
+    if (found != fFonts.end()) {
+        std::rotate(found, found + 1, fFonts.end());
+    } else {
+        if (fFonts.size() >= kCachedFonts) fFonts.erase(fFonts.begin());
+        fFonts.push_back(std::unique_ptr<TFontEntry>(new TFontEntry{Font(), QFontMetrics(ToQFont(Font())), {}}));
+    }
+    fCurrent = fFonts.back().get();
+    return *fCurrent;
 }
 
 TSize TQtCanvas::TextExtent(std::u16string_view Text) {
-    const QFontMetrics& m = Metrics();
-    const QString text = QString::fromRawData(reinterpret_cast<const QChar*>(Text.data()), static_cast<qsizetype>(Text.size()));
-    return {m.horizontalAdvance(text), m.height()};
+    TFontEntry& entry = Current();
+    const auto measure = [&] {
+        const QString text =
+            QString::fromRawData(reinterpret_cast<const QChar*>(Text.data()), static_cast<qsizetype>(Text.size()));
+        return static_cast<std::int32_t>(entry.Metrics.horizontalAdvance(text));
+    };
+    if (Text.size() > kCachedLength) return {measure(), entry.Metrics.height()};
+    if (auto hit = entry.Widths.find(Text); hit != entry.Widths.end()) return {hit->second, entry.Metrics.height()};
+    if (entry.Widths.size() >= kCachedTexts) entry.Widths.clear();
+    const std::int32_t width = measure();
+    entry.Widths.emplace(std::u16string(Text), width);
+    return {width, entry.Metrics.height()};
 }
 
 TTextMetric TQtCanvas::TextMetrics() {
-    const QFontMetrics& m = Metrics();
+    const QFontMetrics& m = Current().Metrics;
     TTextMetric tm;
     tm.Ascent = m.ascent();
     tm.Descent = m.descent();

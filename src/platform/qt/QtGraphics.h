@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -15,7 +17,9 @@ namespace kesto {
 // The Qt font for a font description: its family, its pixel height and its style.
 QFont ToQFont(const TFont& font);
 
-// Measures with real fonts through Qt. A QGuiApplication must exist.
+// Measures with real fonts through Qt. A QGuiApplication must exist. Shaping text is costly,
+// so the widths of short texts (words, mostly) are kept per font: the same text in the same
+// font always has the same advance.
 class TQtCanvas : public TCanvas {
 public:
     TQtCanvas();
@@ -23,10 +27,22 @@ public:
     TTextMetric TextMetrics() override;
 
 private:
-    const QFontMetrics& Metrics();
+    struct TStringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+    };
+    struct TFontEntry {
+        TFont Font;
+        QFontMetrics Metrics;
+        std::unordered_map<std::u16string, std::int32_t, TStringHash, std::equal_to<>> Widths;
+    };
+    TFontEntry& Current();
 
-    // Rebuilt when the font description changes.
-    std::optional<QFontMetrics> fMetrics;
+    static constexpr std::size_t kCachedLength = 128;  // longer texts are measured every time
+    static constexpr std::size_t kCachedTexts = 65536;  // per font, then it starts afresh
+    static constexpr std::size_t kCachedFonts = 8;
+    std::vector<std::unique_ptr<TFontEntry>> fFonts;  // most recently selected last
+    TFontEntry* fCurrent = nullptr;
 };
 
 // An off-screen image.

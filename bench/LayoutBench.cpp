@@ -1,0 +1,82 @@
+// A complete layout of 20 MB of real prose (licences and manuals) with word wrap in a window
+// 800 pixels wide, measured by the headless backend and by Qt with a real font. The corpus
+// comes from bench/corpus.sh; its folder is KESTO_CORPUS (default build/corpus).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <QGuiApplication>
+
+#include "control/Kestopad.h"
+#include "platform/qt/QtGraphics.h"
+
+namespace kesto {
+namespace {
+
+const std::string& Prose() {
+    static const std::string bytes = [] {
+        const char* dir = std::getenv("KESTO_CORPUS");
+        std::ifstream in(std::string(dir != nullptr ? dir : "build/corpus") + "/prose-20mb.txt", std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }();
+    return bytes;
+}
+
+void LayoutProse(benchmark::State& state, IGraphicsBackend* backend) {
+    IGraphicsBackend* previous = SetGraphicsBackend(backend);
+    {
+        TKestopad pad;
+        pad.SetUpdateMode(umOnNeed);
+        pad.Font().SetName(u"Liberation Sans");
+        pad.Font().SetSize(10);
+        pad.SetBounds(0, 0, 800, 600);
+        pad.HandleNeeded();
+        TParagraphsList& list = pad.Paragraphs();
+        list.CleanUp();
+        TPointerStream stream(Prose().data(), static_cast<std::int64_t>(Prose().size()));
+        TkpsLineBreak lineBreak = psbCRLF;
+        list.LoadFromStream(stream, tfUtf8, u' ', false, lineBreak, nullptr, 300);
+        if (list.fTextLen < 1000000) state.SkipWithError("no corpus: run bench/corpus.sh build/corpus");
+        for (auto _ : state) {
+            // A new window each time: its canvas starts without remembered widths, as on opening a file.
+            state.PauseTiming();
+            pad.DestroyHandle();
+            pad.HandleNeeded();
+            state.ResumeTiming();
+            pad.FormatPars(0, list.Count() - 1, false, true);
+        }
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Prose().size()));
+        state.counters["lines/s"] = benchmark::Counter(static_cast<double>(pad.LineCount()) * static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
+        state.counters["lines"] = pad.LineCount();
+        state.counters["paragraphs"] = list.Count();
+    }
+    SetGraphicsBackend(previous);
+}
+
+void BM_LayoutProseHeadless(benchmark::State& state) { LayoutProse(state, nullptr); }
+BENCHMARK(BM_LayoutProseHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LayoutProseQt(benchmark::State& state) {
+    static TQtBackend qt;
+    LayoutProse(state, &qt);
+}
+BENCHMARK(BM_LayoutProseQt)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace kesto
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
