@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/headless/HeadlessGraphics.h"
 #include "support/PadFixture.h"
 #include "support/StoreInvariants.h"
 
@@ -126,6 +127,24 @@ TEST(LayoutCases, Table) {
         EXPECT_STORE_OK(pad->Paragraphs());
         if (c.check) c.check(*pad);
     }
+}
+
+// The layout follows the window's width, or an outside canvas's page width while one is set.
+TEST(LayoutCases, OutsideCanvasAndResizing) {
+    auto pad = test::MakePad(500);
+    pad->Font().SetSize(10);
+    test::LoadText(*pad, u"aaaa bbbb cccc dddd");
+    EXPECT_EQ(BreaksOf(*pad, 0), (TBreaks{{0, 19}}));
+
+    THeadlessCanvas page;
+    pad->FormatText(&page, 70);
+    EXPECT_EQ(BreaksOf(*pad, 0), (TBreaks{{0, 10}, {10, 19}}));
+    pad->FormatText(nullptr, 0);
+    EXPECT_EQ(BreaksOf(*pad, 0), (TBreaks{{0, 19}}));
+
+    pad->SetBounds(0, 0, 40, 200);
+    EXPECT_EQ(BreaksOf(*pad, 0), (TBreaks{{0, 5}, {5, 10}, {10, 15}, {15, 19}}));
+    EXPECT_STORE_OK(pad->Paragraphs());
 }
 
 }  // namespace
