@@ -69,6 +69,27 @@ void BM_LayoutProseQt(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutProseQt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One paragraph without blanks (minified code, base64): the same bytes per second at 1 and
+// 4 MB show the wrapping stays linear.
+void BM_LayoutLongWordHeadless(benchmark::State& state) {
+    TKestopad pad;
+    pad.SetUpdateMode(umOnNeed);
+    pad.SetBounds(0, 0, 800, 600);
+    pad.HandleNeeded();
+    static const char16_t alphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::u16string word(static_cast<std::size_t>(state.range(0)), u'A');
+    for (std::size_t i = 0; i < word.size(); ++i) word[i] = alphabet[(i * 7919) % 64];
+    TPointerStream stream(word.data(), static_cast<std::int64_t>(word.size() * 2));
+    TParagraphsList& list = pad.Paragraphs();
+    list.CleanUp();
+    TkpsLineBreak lineBreak = psbCRLF;
+    list.LoadFromStream(stream, tfUtf16, u' ', false, lineBreak, nullptr, 300);
+    for (auto _ : state) pad.FormatPars(0, 0, false, true);
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.counters["lines"] = pad.LineCount();
+}
+BENCHMARK(BM_LayoutLongWordHeadless)->Unit(benchmark::kMillisecond)->Arg(1 << 20)->Arg(4 << 20);
+
 }  // namespace
 }  // namespace kesto
 

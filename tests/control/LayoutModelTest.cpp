@@ -16,7 +16,9 @@ namespace {
 TEST(LayoutModel, RandomParagraphsAndWidthsWrapAsTheGreedyModel) {
     std::mt19937 rng(20261221);
     for (int round = 0; round < 60; ++round) {
-        const std::int32_t width = std::uniform_int_distribution<std::int32_t>(1, 320)(rng);
+        // Mostly narrow windows; some wide enough for the longest words to fit or nearly so.
+        const std::int32_t width = round % 5 == 4 ? std::uniform_int_distribution<std::int32_t>(900, 12000)(rng)
+                                                  : std::uniform_int_distribution<std::int32_t>(1, 320)(rng);
         const bool hyphens = round % 2 == 1;
         auto pad = test::MakePad(width);
         pad->Font().SetSize(10);

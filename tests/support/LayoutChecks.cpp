@@ -21,7 +21,8 @@ std::u16string RandomParagraph(std::mt19937& rng) {
     if (pick(0, 5) == 0) par.append(static_cast<std::size_t>(pick(1, 3)), u' ');
     const int words = pick(0, 25);
     for (int w = 0; w < words; ++w) {
-        const int length = pick(0, 12) == 0 ? pick(20, 70) : pick(1, 9);
+        // Now and then a word long enough that measuring it stops once it overflows a line.
+        const int length = pick(0, 40) == 0 ? pick(300, 1500) : pick(0, 12) == 0 ? pick(20, 70) : pick(1, 9);
         for (int c = 0; c < length; ++c) par += letters[static_cast<std::size_t>(pick(0, static_cast<int>(letters.size()) - 1))];
         if (w + 1 < words) par.append(static_cast<std::size_t>(pick(0, 4) == 0 ? pick(2, 3) : 1), u' ');
     }

@@ -13,7 +13,7 @@ namespace kesto::test {
 std::vector<TModelLine> ModelLinesOf(TKestopad& pad, std::int32_t par);
 
 // Words of varied widths (kerning pairs, a wide character, now and then a word longer than
-// most lines) separated by one or more blanks, sometimes with blanks at either end.
+// most lines or than many) separated by one or more blanks, sometimes with blanks at either end.
 std::u16string RandomParagraph(std::mt19937& rng);
 
 std::u16string JoinParagraphs(const std::vector<std::u16string>& pars);
