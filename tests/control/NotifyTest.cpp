@@ -77,6 +77,37 @@ TEST(Notify, AFailingListenerEndsThePassCleanly) {
     EXPECT_EQ(pad->NotifyList().Count(), 1u);  // removed at once: no pass is open any more
 }
 
+TEST(EditAction, QueriesAndTheInternalPopup) {
+    auto pad = test::MakePad(200);
+    EXPECT_TRUE(pad->CanPaste());
+    EXPECT_FALSE(pad->CanSelectAll());  // nothing to select
+    test::LoadText(*pad, u"text");
+    EXPECT_TRUE(pad->CanSelectAll());
+    EXPECT_FALSE(pad->CanCut());  // no selection
+    EXPECT_FALSE(pad->CanCopy());
+    pad->ReadOnly = true;
+    EXPECT_FALSE(pad->CanPaste());
+    pad->ReadOnly = false;
+    pad->SetDisplayOnly(true);
+    EXPECT_FALSE(pad->CanPaste());
+    EXPECT_FALSE(pad->CanSelectAll());
+
+    TPopupMenu& menu = pad->InternalPopup();
+    EXPECT_EQ(&menu, &pad->InternalPopup());  // made once
+    std::vector<std::pair<std::u16string, std::int32_t>> items;
+    for (int i = 0; i < menu.Count(); ++i) items.emplace_back(menu.Items(i).Caption, menu.Items(i).Tag);
+    EXPECT_EQ(items, (std::vector<std::pair<std::u16string, std::int32_t>>{{u"&Undo", 100}, {u"&Redo", 101}, {u"-", 0},
+                                                                           {u"Cu&t", 102}, {u"&Copy", 103}, {u"&Paste", 104},
+                                                                           {u"-", 0}, {u"&Select all", 105}}));
+    int told = 0;
+    pad->OnInternalPopup = [&](TComponent*) { ++told; };
+    menu.Popup(10, 20);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(menu.Items(3).Enabled);  // Cut: no selection
+    EXPECT_FALSE(menu.Items(4).Enabled);  // Copy
+    EXPECT_TRUE(menu.Items(7).Enabled);   // Select all
+}
+
 using THooks = TListener[2];
 
 // Every way a handler can run deep inside the control; each destroys the control there.
