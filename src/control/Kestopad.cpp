@@ -340,7 +340,9 @@ void TKestopad::SetOptions(TKestopadOptions v) {
     }
     if (!HasWindow()) return;
     const TKestopadOptions changed = (v - old) + (old - v);
-    if (changed.Contains(kpoKeepParBackgnd))
+    if (changed.Contains(kpoAutoScrollBars)) {
+        if (ComponentState().Contains(csDesigning)) ReApplyKeywords();
+    } else if (changed.Contains(kpoKeepParBackgnd))
         Invalidate();
     else if ((changed.Contains(kpoWindowsSelColors) || changed.Contains(kpoFullLineSelect)) && fSelLen != 0)
         Invalidate();

@@ -52,7 +52,8 @@ public:
     void SetModified(bool v) { fModified = v; }
     bool StaticFormat() const { return fParagraphs->fStaticFormat; }
     void SetStaticFormat(bool v);
-    bool StripStrayCtrlCodes() const { return true; }
+    // Saving leaves out code pairs that switch a style on and straight off again.
+    bool StripStrayCtrlCodes = true;
     TKestoLineBreak LineBreak = pbCRLF;
     char16_t NullReplacement = 0;
     TEncoding Encoding{enUTF8};

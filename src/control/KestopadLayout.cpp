@@ -275,9 +275,11 @@ void TKestopad::ReformatAll() {
     fStartLineSelection = -1;
     if (ComponentState().Contains(csLoading)) return;
     TParagraphsList& list = *fParagraphs;
-    if (fLockedCount <= 0 && (fCanvas != nullptr || (HasWindow() && fUpdateMode == umImmediate))) {
+    const bool designing = ComponentState().Contains(csDesigning);
+    if (fLockedCount <= 0 && (fCanvas != nullptr || (HasWindow() && (designing || fUpdateMode == umImmediate)))) {
         const auto alive = fAlive;
-        FormatPars(0, list.Count() - 1, false, true);
+        // Laying out for a printer or a designer reports progress; the screen's own pass does not.
+        FormatPars(0, list.Count() - 1, fCanvas != nullptr || designing, true);
         if (!*alive) return;
         list.fUpdateStartPar = list.Count();
         list.fUpdateStopPar = -1;

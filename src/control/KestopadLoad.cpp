@@ -98,7 +98,7 @@ void TKestopad::SaveToStream(TStream& Stream, bool Ascii) {
     const std::shared_ptr<TParagraphsList> keep = fParagraphs;
     const TRaisedFlag saving(fSavingContent, fAlive);
     try {
-        fLastSave = keep->SaveToStream(Stream, Ascii, StripStrayCtrlCodes(), fOptions.Contains(kpoDiscardTrailingSpaces),
+        fLastSave = keep->SaveToStream(Stream, Ascii, StripStrayCtrlCodes, fOptions.Contains(kpoDiscardTrailingSpaces),
                                        static_cast<TkpsLineBreak>(LineBreak), ProgressReporter(),
                                        static_cast<std::int32_t>(ProgressInterval));
     } catch (const TControlDestroyed&) {
