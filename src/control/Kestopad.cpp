@@ -93,14 +93,20 @@ void TKestopad::CreateHandle() {
     fLineWidth = ClientWidth();
     fLineBmp = GraphicsBackend().CreateBitmap(fLineWidth, std::max(1, fLineHeight));
     UpdateFontMetrics();
+    RestartView();
+}
+
+bool TKestopad::RestartView() {
     const auto alive = fAlive;
     ReformatAll();
-    if (!*alive) return;
+    if (!*alive) return false;
     fDisplayLeft = 0;
     fTopOrigin = 0;
     fDisplayTop->SetVisibleLineNumber(0);
     SetCaretWidth(fAutoCaretWidth ? 0 : fCaretWidth);
+    if (!*alive) return false;
     Fire(OnVScroll, this);
+    return *alive;
 }
 
 void TKestopad::DestroyWindowHandle() {

@@ -273,6 +273,9 @@ private:
         if (HasWindow()) Invalidate();
     }
     void LayoutSettingChanged();  // margins, tabs, wrapping: re-lay out and refresh
+    // Lays everything out anew and shows the text from its top left; false when a handler
+    // destroyed the control meanwhile.
+    bool RestartView();
     // OnProgress for the store; stops its work when the handler destroyed the control.
     TListProgressEvent ProgressReporter();
     void RecomputeStartStyles();

@@ -107,15 +107,7 @@ void TKestopad::FontChanged() {
         UpdateFontMetrics();
         Invalidate();
         const auto alive = fAlive;
-        ReformatAll();
-        if (!*alive) return;
-        fDisplayLeft = 0;
-        fTopOrigin = 0;
-        fDisplayTop->SetVisibleLineNumber(0);
-        SetCaretWidth(fAutoCaretWidth ? 0 : fCaretWidth);
-        if (!*alive) return;
-        Fire(OnVScroll, this);
-        if (!*alive) return;
+        if (!RestartView()) return;
         UpdateCaret();
         if (!*alive) return;
     }

@@ -132,6 +132,18 @@ void TLayoutScan::Restore(const TStyleState& state) {
     fFont.Select(state.Ext);
 }
 
+// A line that is never justified: the last one of a paragraph, or one ending inside a word.
+LineInfo TLayoutScan::UnstretchedLine(std::int32_t start, std::int32_t stop, std::int32_t width, TFontStyles style) {
+    LineInfo line;
+    line.Start = start;
+    line.Stop = stop;
+    line.LineWidth = line.TotalWidth = width;
+    line.Spaces = 0;
+    line.JustifyStart = stop;
+    line.StartAttrib = style;
+    return line;
+}
+
 LineInfo* TLayoutScan::PreviousLine() {
     if (!fNew.empty()) return &fNew.back();
     if (fFirstLine >= 1) {
@@ -377,15 +389,8 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
             --k;  // the character that overflowed goes to the next line
             w -= lastWidth;
         }
-        LineInfo line;
-        line.Start = s;
-        line.Stop = k;
-        line.LineWidth = line.TotalWidth = w;
-        line.Spaces = 0;
-        line.JustifyStart = k;
-        line.StartAttrib = lineStyle;
         Restore(StateAt(k, atWord, ws));
-        resynced = CloseLine(line);
+        resynced = CloseLine(UnstretchedLine(s, k, w, lineStyle));
         if (resynced) break;
         startLine(k);
         idx = k;
@@ -394,15 +399,8 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
     if (!resynced) {
         // The end of the paragraph closes the last line.
         if (s < fLen || (fNew.empty() && fFirstLine == 0)) {
-            LineInfo line;
-            line.Start = s;
-            line.Stop = fLen;
-            line.LineWidth = line.TotalWidth = x;
-            line.Spaces = 0;
-            line.JustifyStart = fLen;
-            line.StartAttrib = lineStyle;
             fComplete = true;  // nothing to meet after the end
-            CloseLine(line);
+            CloseLine(UnstretchedLine(s, fLen, x, lineStyle));
         } else if (LineInfo* last = PreviousLine()) {
             // The line that took the paragraph's end is its last line now.
             last->LineWidth = last->TotalWidth;

@@ -58,6 +58,7 @@ private:
     // Appends a finished line; answers true when the old lines from here on are still valid.
     bool CloseLine(LineInfo line);
     LineInfo* PreviousLine();
+    static LineInfo UnstretchedLine(std::int32_t start, std::int32_t stop, std::int32_t width, TFontStyles style);
 
     TKestopad& fControl;
     TCanvas* fCanvas;
