@@ -65,10 +65,17 @@ protected:
     // Calls f on every element from `from` to the last one, walking each block with a pointer.
     template <typename F>
     void ForEachFrom(std::int32_t from, F f) {
+        ForEachIn(from, fCount, f);
+    }
+
+    // Calls f on the elements from index `from` up to, not including, `to`.
+    template <typename F>
+    void ForEachIn(std::int32_t from, std::int32_t to, F f) {
         from = std::max(from, 0);
+        to = std::min(to, fCount);
         std::int32_t block = from / fElementsPerBuffer;
         std::int32_t slot = from % fElementsPerBuffer;
-        std::int32_t left = fCount - from;
+        std::int32_t left = to - from;
         while (left > 0) {
             const std::int32_t n = std::min(left, fElementsPerBuffer - slot);
             T* p = fList[static_cast<std::size_t>(block)].get() + slot;

@@ -129,6 +129,7 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
     }
 
     // From here on the store changes.
+    SettleOffsets(P2 + 1);
     fModified = true;
     if (O1 != Nav1.ParOffset()) Nav1.SetParOffset(O1);
     const std::int32_t line1 = Nav1.ParLine();
@@ -335,6 +336,7 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
         if (Q > 0) SetCount(C + Q);
         MoveElements(P2 + 1, P2 + 1 + Q, C - P2 - 1);
         if (Q < 0) SetCount(C + Q);
+        ParagraphsMoved(P2, Q);
         for (std::int32_t i = 0; i <= B; ++i) *ParPtr(P1 + i) = fresh[i];
         if (Count() + Count() / 16 + 8 < Capacity()) SetCapacity(Count() + Count() / 32 + 4);
         Nav1.fParLine = -1;

@@ -40,19 +40,53 @@ void TParagraphsList::CleanUp() {
     fUpdateStopPar = -1;
 }
 
-void TParagraphsList::UpdateOffsets(std::int32_t FromPar, std::int32_t OffChange) {
-    ForEachFrom(FromPar, [OffChange](ParInfo& par) { par.StartOffset += OffChange; });
-}
+void TParagraphsList::UpdateOffsets(std::int32_t FromPar, std::int32_t OffChange) { UpdateOffsetsLines(FromPar, OffChange, 0); }
 
-void TParagraphsList::UpdateLines(std::int32_t FromPar, std::int32_t Change) {
-    ForEachFrom(FromPar, [Change](ParInfo& par) { par.StartLine += Change; });
-}
+void TParagraphsList::UpdateLines(std::int32_t FromPar, std::int32_t Change) { UpdateOffsetsLines(FromPar, 0, Change); }
 
 void TParagraphsList::UpdateOffsetsLines(std::int32_t FromPar, std::int32_t OffChange, std::int32_t LineChange) {
-    ForEachFrom(FromPar, [OffChange, LineChange](ParInfo& par) {
+    if (!fBatching) {
+        ShiftRange(FromPar, Count(), OffChange, LineChange);
+        return;
+    }
+    if (FromPar >= fBatchFrom)
+        SettleOffsets(FromPar - 1);
+    else
+        ShiftRange(FromPar, fBatchFrom, OffChange, LineChange);
+    fBatchOffset += OffChange;
+    fBatchLines += LineChange;
+}
+
+void TParagraphsList::ShiftRange(std::int32_t From, std::int32_t To, std::int32_t OffChange, std::int32_t LineChange) {
+    if (OffChange == 0 && LineChange == 0) return;
+    ForEachIn(From, To, [OffChange, LineChange](ParInfo& par) {
         par.StartOffset += OffChange;
         par.StartLine += LineChange;
     });
+}
+
+void TParagraphsList::BeginOffsetBatch() {
+    fBatching = true;
+    fBatchFrom = 0;
+    fBatchOffset = 0;
+    fBatchLines = 0;
+}
+
+void TParagraphsList::EndOffsetBatch() {
+    SettleOffsets(Count() - 1);
+    fBatching = false;
+}
+
+void TParagraphsList::SettleOffsets(std::int32_t p) {
+    if (!fBatching) return;
+    const std::int32_t to = std::min(p + 1, Count());
+    if (to <= fBatchFrom) return;
+    ShiftRange(fBatchFrom, to, fBatchOffset, fBatchLines);
+    fBatchFrom = to;
+}
+
+void TParagraphsList::ParagraphsMoved(std::int32_t AfterPar, std::int32_t Change) {
+    if (fBatching && fBatchFrom > AfterPar) fBatchFrom += Change;
 }
 
 void TParagraphsList::CheckLengthChange(std::int64_t lengthChange) const {

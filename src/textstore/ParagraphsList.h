@@ -101,6 +101,15 @@ public:
                             Interval);
     }
 
+    // Edits that go through many paragraphs in order (column blocks) would shift all records
+    // after each one: inside a batch the shift of the records from a moving index on is kept
+    // pending, applied as the edits move forward and at the end, so the batch costs one pass.
+    // Records past the last edit are exact only after SettleOffsets or EndOffsetBatch.
+    void BeginOffsetBatch();
+    void EndOffsetBatch();
+    // Makes the records up to paragraph p exact.
+    void SettleOffsets(std::int32_t p);
+
     // Raises "Text too long" unless the text can grow by lengthChange and stay below 2^31.
     void CheckLengthChange(std::int64_t lengthChange) const;
 
@@ -124,6 +133,15 @@ public:
     std::int32_t fKeptBreaksFrom = 0;
     std::int64_t fLoadPosition = 0;  // stream position reached by loading
     std::int32_t fSavePosition = 0;  // paragraph reached by saving
+
+private:
+    void ShiftRange(std::int32_t From, std::int32_t To, std::int32_t OffChange, std::int32_t LineChange);
+    // The records after AfterPar moved by Change places (paragraphs added or removed).
+    void ParagraphsMoved(std::int32_t AfterPar, std::int32_t Change);
+
+    bool fBatching = false;
+    std::int32_t fBatchFrom = 0;  // records from here on lack the pending shift
+    std::int32_t fBatchOffset = 0, fBatchLines = 0;
 };
 
 }  // namespace kesto
