@@ -3,7 +3,7 @@
 namespace kesto {
 
 // Lets outside command code ask what the control can do now. (The commands themselves join
-// as the clipboard and undo come.)
+// as the clipboard comes.)
 class IkpEditAction {
 public:
     virtual bool CanCut() = 0;
@@ -11,6 +11,8 @@ public:
     virtual bool CanPaste() = 0;
     virtual bool CanSelectAll() = 0;
     virtual bool CanClearSelection() = 0;
+    virtual bool CanRedo() = 0;
+    virtual bool CanUndo() = 0;
 
 protected:
     ~IkpEditAction() = default;

@@ -8,6 +8,7 @@
 #include "control/EditAction.h"
 #include "control/KestopadTypes.h"
 #include "control/NotifyList.h"
+#include "control/UndoHistory.h"
 #include "formatting/Highlighter.h"
 #include "formatting/KeywordList.h"
 #include "formatting/ParseHost.h"
@@ -128,8 +129,6 @@ public:
     bool ShowEndParSelected = true;
     std::int32_t MouseWheelFactor = -1;
     std::int32_t ScrollTime = 300;
-    std::int32_t UndoMaxSpace = 4194304;
-    std::int32_t UndoMaxLevel = 65536;
     // The component's version text.
     static const char16_t* Version() { return u"Kesto Editor control 0.1"; }
 
@@ -182,6 +181,77 @@ public:
     std::int32_t fMaxLineWidth = 0;
     std::int32_t fMaxLineNumber = -1;
 
+    // ---- Selection and editing.
+    // The caret's position; setting it collapses the selection there.
+    std::int32_t SelStart() const { return fcp->Pos(); }
+    void SetSelStart(std::int32_t v);
+    // Negative when the caret is at the selection's end.
+    void SetSelLength(std::int32_t v);
+    std::u16string SelText();
+    void SetSelText(const std::u16string& v);
+    std::int32_t SelPar() { return fcp->ParNumber(); }
+    void SetSelPar(std::int32_t v);
+    std::int32_t SelLine() { return fcp->TrueLineNumber(); }
+    void SetSelLine(std::int32_t v);
+    std::int32_t SelCol() { return fcp->Col() + static_cast<std::int32_t>(fExtraCols.size()); }
+    void SetSelCol(std::int32_t v);
+    std::int32_t SelContext() { return fcp->Context(); }
+    TFontStyles SelStyle();
+    std::u16string CurrentWord() { return fcp->Word(); }
+    bool ColumnBlockSelection() const { return fBlockSelection; }
+    // Left and right columns, top and bottom true lines of a column block; all 0 otherwise.
+    TRect ColumnBlockXY();
+    const std::u16string& ExtraCols() const { return fExtraCols; }
+    // The whole text, paragraph ends as CR LF.
+    std::u16string Text() { return GetTextPart(0, CharCount()); }
+    void SetText(const std::u16string& v) { SetTextBuf(v.c_str()); }
+    // The edit: replaces the selection by t (zero-terminated; null or empty removes it) and
+    // leaves the caret after the new text. Every change of the text goes through here.
+    virtual void SetSelTextBuf(const char16_t* t);
+    // Copies at most BufSize - 1 characters of the selection (or of the whole text) and a zero.
+    std::int32_t GetSelTextBuf(char16_t* Buffer, std::int32_t BufSize);
+    std::int32_t GetTextBuf(char16_t* Buffer, std::int32_t BufSize);
+    std::int32_t GetTextLen() const { return CharCount(); }
+    void SetTextBuf(const char16_t* t);
+    // The characters between two positions (clamped to the text).
+    std::u16string GetTextPart(std::int32_t Start, std::int32_t Stop);
+    // The same as a new zero-terminated buffer; null when Stop < Start.
+    std::unique_ptr<char16_t[]> GetTextPartBuf(std::int32_t Start, std::int32_t Stop);
+    void SelectAll();
+    void ClearSelection() { SetSelText(u""); }
+    void Clear() { SetTextBuf(u""); }
+    // Moves the caret alone, keeping the selection.
+    void MoveCp(std::int32_t Position);
+    // Column blocks: paragraphs StartLine..StopLine between two display columns.
+    void SelectBlock(std::int32_t StartCol, std::int32_t StartLine, std::int32_t StopCol, std::int32_t StopLine);
+    void InsertBlock(const std::u16string& Block);
+    // Characters of paragraph Par that end at or before column Col; the column after the first
+    // N characters; the columns Par falls short of Col.
+    std::int32_t ColumnToOffset(std::int32_t Par, std::int32_t Col);
+    std::int32_t ColumnsBefore(std::int32_t Par, std::int32_t N);
+    std::int32_t MissingColumns(std::int32_t Par, std::int32_t Col);
+    // Raises at the first inconsistency of the store's bookkeeping; changes nothing.
+    void CheckIntegrity();
+    // The most columns a caret or block may stand beyond a line's end.
+    static constexpr std::int32_t kMaxExtraColumns = 65536;
+
+    // ---- Undo.
+    void Undo();
+    void Redo();
+    bool CanUndo() override;
+    bool CanRedo() override;
+    void ClearUndo() { fUndo.Clear(); }
+    void SaveUndo(TStream& Stream) const { fUndo.SaveToStream(Stream); }
+    // A damaged history is refused whole, with a clear error; the current one then stays.
+    void LoadUndo(TStream& Stream);
+    std::int32_t UndoCount() const { return fUndo.Count(); }
+    std::int32_t UndoLevel() const { return fUndo.Level(); }
+    std::int32_t UndoMaxLevel() const { return fUndo.MaxLevel(); }
+    void SetUndoMaxLevel(std::int32_t v) { fUndo.SetMaxLevel(v); }
+    std::int32_t UndoMaxSpace() const { return fUndo.MaxSpace(); }
+    void SetUndoMaxSpace(std::int32_t v) { fUndo.SetMaxSpace(v); }
+    const TUndoHistory& UndoHistory() const { return fUndo; }
+
     // ---- View and caret.
     std::int32_t LeftOrigin() const { return fDisplayLeft; }
     std::int32_t CaretX() const { return fCaretX; }
@@ -199,7 +269,9 @@ public:
     std::int32_t CaretPixelWidth();
     // After margins, tabs, wrapping or fonts changed: keep the first line in range, repaint.
     void RefreshView();
-    void BeginUpdate() { ++fLockedCount; }
+    // Edits between BeginUpdate and the matching EndUpdate are laid out once, at the end, and
+    // undone together.
+    void BeginUpdate();
     // The last EndUpdate lays out what changed meanwhile.
     void EndUpdate();
     bool Locked() const { return fLockedCount > 0; }
@@ -281,6 +353,21 @@ private:
     void RecomputeStartStyles();
     void DiscardTrailingBlanks();
 
+    // The edit after the announcements; Replay is an undo step: its text goes in exactly as
+    // recorded, unannounced, unrecorded, untrimmed and unbalanced. Answers where the new text ends.
+    std::int32_t ReplaceSelection(const char16_t* t, bool Replay);
+    void DeleteColumnBlock();
+    // Which stretch around the new text must be parsed again (fformnav1..fformnav2); false
+    // when the new text took on a fixed style and needs no parsing.
+    bool WidenParseRange(bool RemovedDyn, DynInfoRec& Final);
+    void StripStrayCodes(std::int32_t FromPar, std::int32_t ToPar, bool Recorded);
+    // The range Start..Stop becomes the selection with the caret at its start.
+    void SelectRange(std::int32_t Start, std::int32_t Stop);
+    std::int32_t NextUndoGroup();
+    void ReplayUndo(bool Forward);
+    // The true display line i as paragraph and line, counting hidden paragraphs too.
+    bool LocateTrueLine(std::int32_t i, std::int32_t& Par, std::int32_t& Line);
+
     // Shared so that a load or save in progress keeps the text while a handler destroys the control.
     std::shared_ptr<TParagraphsList> fParagraphs;
     std::vector<TKestoNavigator*> fNavigators;
@@ -296,6 +383,14 @@ private:
     TKestoNavigator* fformnav2;
     TKestoNavigator* fMouseNav;
     std::int32_t fSelLen = 0;
+    bool fBlockSelection = false;
+    std::int32_t fBlockStartCol = 0, fBlockStopCol = 0;
+    bool fNoCheckFormat = false;  // insertions do not balance format codes
+    bool fInStripCodes = false;   // an edit that removes stray codes: none are stripped after it
+    bool fInUndo = false;         // an undo or redo is replaying
+    TUndoHistory fUndo;
+    std::int32_t fUndoGroup = 0;      // the group of the outermost update lock, 0 outside
+    std::int32_t fLastUndoGroup = 0;  // the last group id given out
     std::u16string fExtraCols, fsExtraCols;
     std::int32_t fsPos = -1;
     TFontStyles fsStyle;

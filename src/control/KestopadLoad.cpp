@@ -2,7 +2,6 @@
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
-#include "textstore/NavigatorEdits.h"
 #include "textstore/StyleCodes.h"
 
 namespace kesto {
@@ -34,6 +33,8 @@ void TKestopad::LoadFromStream(TStream& Stream, bool Ascii) {
     list.CleanUp();
     for (TKestoNavigator* nav : fNavigators) nav->Invalidate();
     fUpText.clear();
+    fUndo.Clear();
+    fBlockSelection = false;
     fLoadStreamSize = Stream.Size();
     fLastLoad = {};
 
@@ -131,32 +132,55 @@ void TKestopad::RecomputeStartStyles() {
     if (*alive && fLockedCount == 0) UpdateCaret();
 }
 
-// Drops the blanks that end paragraphs through the store's own edit, so navigators move with
-// the text and nothing else of it (styles, Modified) is touched.
+// Drops the blanks that end paragraphs, each removal an edit through the store (so navigators
+// move with the text and nothing else of it changes) and all of them one undo step. The
+// selection and Modified stay as they were.
 void TKestopad::DiscardTrailingBlanks() {
     TParagraphsList& list = *fParagraphs;
-    bool removed = false;
+    const auto alive = fAlive;
+    const bool wasModified = fModified;
+    TKestoNavigator selStart(this), selStop(this);
+    selStart.Assign(*fSelStart);
+    selStop.Assign(*fSelStop);
+    const std::int32_t selLength = fSelLen;
+    const bool caretAlone = fcp == fIndependantCpNav;
     {
-        const TRaisedCount lock(fLockedCount, fAlive);
-        for (std::int32_t p = 0; p < list.Count(); ++p) {
-            const ParInfo* par = list.ParPtr(p);
-            const std::int32_t length = ParGetLength(par);
-            std::int32_t keep = length;
-            while (keep > 0 && IsBlank(par->ParText[keep - 1])) --keep;
-            if (keep == length) continue;
-            ftmpnav1->SetParNumber(p);
-            ftmpnav1->SetParOffset(keep);
-            ftmpnav2->SetParNumber(p);
-            ftmpnav2->SetParOffset(length);
-            const std::int32_t oldStop = ftmpnav2->Pos();
-            std::int32_t lengthChange = 0, linesChange = 0;
-            bool removedDyn = false;
-            list.InsertBuf(nullptr, *ftmpnav1, *ftmpnav2, false, false, lengthChange, linesChange, removedDyn);
-            MoveNavigatorsAfterEdit(*this, *ftmpnav1, *ftmpnav2, oldStop, p);
-            removed = true;
+        const TRaisedFlag noStripping(fInStripCodes, fAlive);
+        BeginUpdate();
+        try {
+            list.BeginOffsetBatch();
+            for (std::int32_t p = 0; p < list.Count(); ++p) {
+                list.SettleOffsets(p + 1);
+                const ParInfo* par = list.ParPtr(p);
+                const std::int32_t length = ParGetLength(par);
+                std::int32_t keep = length;
+                while (keep > 0 && IsBlank(par->ParText[keep - 1])) --keep;
+                if (keep == length) continue;
+                fBlockSelection = false;
+                fSelStart->SetParNumber(p);
+                fSelStart->SetParOffset(keep);
+                fSelStop->SetParNumber(p);
+                fSelStop->SetParOffset(length);
+                fSelLen = length - keep;
+                fcp = fSelStart;
+                ReplaceSelection(nullptr, false);
+                if (!*alive) return;
+            }
+            list.EndOffsetBatch();
+        } catch (...) {
+            if (*alive) {
+                list.EndOffsetBatch();
+                EndUpdate();
+            }
+            throw;
         }
+        fSelStart->Assign(selStart);
+        fSelStop->Assign(selStop);
+        fSelLen = selLength;
+        fcp = caretAlone ? fIndependantCpNav : selLength < 0 ? fSelStop : fSelStart;
+        fModified = wasModified;
     }
-    if (removed && fLockedCount == 0) UpdateAfterChange();
+    EndUpdate();
 }
 
 }  // namespace kesto

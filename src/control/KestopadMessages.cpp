@@ -80,14 +80,23 @@ TPopupMenu& TKestopad::InternalPopup() {
         for (const auto& [caption, tag] : {std::pair<const char16_t*, int>{u"&Undo", 100}, {u"&Redo", 101}, {u"-", 0},
                                             {u"Cu&t", 102}, {u"&Copy", 103}, {u"&Paste", 104}, {u"-", 0}, {u"&Select all", 105}})
             fInternalPopup->Add(caption, tag);
-        // Undo, redo and pasting stay disabled until the undo list and the clipboard exist.
+        // Cutting, copying and pasting wait for the clipboard.
+        for (int i = 0; i < fInternalPopup->Count(); ++i) {
+            TMenuItem& item = fInternalPopup->Items(i);
+            switch (item.Tag) {
+                case 100: item.OnClick = [this](TMenuItem&) { Undo(); }; break;
+                case 101: item.OnClick = [this](TMenuItem&) { Redo(); }; break;
+                case 105: item.OnClick = [this](TMenuItem&) { SelectAll(); }; break;
+                default: break;
+            }
+        }
         fInternalPopup->OnPopup = [this](TPopupMenu& menu) {
             const bool selection = fSelLen != 0;
             for (int i = 0; i < menu.Count(); ++i) {
                 TMenuItem& item = menu.Items(i);
                 switch (item.Tag) {
-                    case 100:
-                    case 101:
+                    case 100: item.Enabled = CanUndo(); break;
+                    case 101: item.Enabled = CanRedo(); break;
                     case 104: item.Enabled = false; break;
                     case 102: item.Enabled = selection && !ReadOnly && !fDisplayOnly; break;
                     case 103: item.Enabled = selection; break;
@@ -173,10 +182,6 @@ std::int32_t TKestopad::CaretPixelWidth() {
     return fCaretWidth;
 }
 
-void TKestopad::EndUpdate() {
-    if (fLockedCount > 0) --fLockedCount;
-    if (fLockedCount == 0) UpdateAfterChange();
-}
 
 void TKestopad::RefreshView() {
     if (!HasWindow()) return;

@@ -39,4 +39,24 @@ private:
     bool fRaised = true;
 };
 
+// Sets a field of a control for a scope and puts the old value back however the scope is left,
+// unless a handler destroyed the control meanwhile.
+template <typename T>
+class TRestored {
+public:
+    TRestored(T& field, T value, std::shared_ptr<bool> alive) : fField(field), fOld(field), fAlive(std::move(alive)) {
+        fField = value;
+    }
+    TRestored(const TRestored&) = delete;
+    TRestored& operator=(const TRestored&) = delete;
+    ~TRestored() {
+        if (*fAlive) fField = fOld;
+    }
+
+private:
+    T& fField;
+    T fOld;
+    std::shared_ptr<bool> fAlive;
+};
+
 }  // namespace kesto

@@ -137,6 +137,10 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
             if (fo <= E) {
                 back = E - fo;
                 if (left && fo > back) ++back;
+            } else if (R.StartKlen > 0) {
+                // A search that starts just after a start key (an edit there) must not find a
+                // stop key overlapping it, as the search right after the key does not.
+                back = std::min(back, fo - (R.DynOffset + R.StartKlen) + (left ? 1 : 0));
             }
         }
         back = std::min(back, fo);
@@ -321,7 +325,8 @@ void ParseSections(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
                 end.SetParOffset(len);
                 StepPast(end);
             }
-            StepPast(cur);
+            // Records standing at cur that cur has not passed belong to the stretch: they go
+            // with the others and are found again if the text still makes them.
             bool found;
             do {
                 // Text under a fixed record is not searched.

@@ -45,4 +45,40 @@ TReplaced ReplaceText(TKestopad& pad, std::int32_t start, std::int32_t stop, con
     return r;
 }
 
+void UsePascalHighlighting(TKestopad& pad) {
+    TStartStopKeyList& sections = pad.StartStopKeys();
+    sections.AddStartStopKey(u"{", u"}", {woMatchCase}, 2, 1, 0, clNone, RGB(0, 0, 128), false);
+    sections.AddStartStopKey(u"(*", u"*)", {woMatchCase}, 2, 1, 0, clNone, RGB(0, 0, 128), false);
+    sections.AddStartStopKey(u"//", u"", {woMatchCase}, 2, 1, 0, clNone, RGB(0, 0, 128), true);
+    sections.AddStartStopKey(u"'", u"'", {woMatchCase}, 0, 2, 0, clNone, RGB(128, 0, 0), true);
+    for (const char16_t* word : {u"begin", u"end", u"if", u"then", u"else", u"var", u"procedure"})
+        pad.Keywords().AddKeyWord(word, {woWholeWordsOnly}, 1, 1, 0, clNone, clNone);
+}
+
+std::ostream& operator<<(std::ostream& os, const TDynamicAttributes& a) {
+    const auto one = [&](const DynInfoRec& r) {
+        os << "{@" << r.DynOffset << " s" << int{r.DynStyle} << " l" << int{r.Level} << " c" << r.Context << " k"
+           << r.StartKlen << "/" << r.StopKLen << " i" << r.KeyIndex[0] << "}";
+    };
+    os << "start ";
+    one(a.start);
+    os << " records";
+    for (const DynInfoRec& r : a.records) one(r);
+    return os;
+}
+
+TDynamicAttributes DynamicAttributes(TKestopad& pad, std::int32_t par) {
+    const ParInfo* p = pad.Paragraphs().ParPtr(par);
+    TDynamicAttributes a;
+    a.start = *ParGetStartDyn(p);
+    a.start.DynOffset = 0;
+    if (ParIsExtended(p)) a.records.assign(p->ParExtra->DynCodes.begin(), p->ParExtra->DynCodes.end());
+    return a;
+}
+
+std::u16string ParagraphText(TKestopad& pad, std::int32_t par) {
+    const ParInfo* p = pad.Paragraphs().ParPtr(par);
+    return {p->ParText, static_cast<std::size_t>(ParGetLength(p))};
+}
+
 }  // namespace kesto::test

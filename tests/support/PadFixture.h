@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +32,19 @@ struct TReplaced {
 // navigators, as an edit does; the caller lays out (UpdateAfterChange) when it wants to.
 TReplaced ReplaceText(TKestopad& pad, std::int32_t start, std::int32_t stop, const std::u16string& t, bool trim = false,
                       bool checkFormat = false);
+
+// A few Pascal keywords (bold, whole words) and the comment and string sections of Pascal.
+void UsePascalHighlighting(TKestopad& pad);
+
+// A paragraph's dynamic attributes: its start attribute (without the share count) and records.
+struct TDynamicAttributes {
+    DynInfoRec start;
+    std::vector<DynInfoRec> records;
+    friend bool operator==(const TDynamicAttributes&, const TDynamicAttributes&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const TDynamicAttributes& a);
+TDynamicAttributes DynamicAttributes(TKestopad& pad, std::int32_t par);
+
+std::u16string ParagraphText(TKestopad& pad, std::int32_t par);
 
 }  // namespace kesto::test

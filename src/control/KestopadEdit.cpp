@@ -1,0 +1,326 @@
+// The edit operation: every change of the text goes through ReplaceSelection.
+#include <algorithm>
+
+#include "control/Kestopad.h"
+#include "control/ScopeGuards.h"
+#include "formatting/Parsing.h"
+#include "textstore/NavigatorEdits.h"
+#include "textstore/StyleCodes.h"
+
+namespace kesto {
+
+namespace {
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// Made by parsing: active and content-dependent.
+bool IsKeyRecord(const DynInfoRec& rec) { return (rec.DynStyle & 0xC0) == 0xC0; }
+
+bool IsFixedStyle(const DynInfoRec& rec) { return rec.IsActive() && (rec.DynStyle & kDynContentDependent) == 0; }
+
+bool HasBreak(const char16_t* t) {
+    if (t == nullptr) return false;
+    for (; *t != 0; ++t)
+        if (*t == u'\r' || *t == u'\n') return true;
+    return false;
+}
+
+}  // namespace
+
+void TKestopad::SetSelTextBuf(const char16_t* t) {
+    const auto alive = fAlive;
+    Fire(OnBeforeChange, this, t);
+    if (!*alive) return;
+    fNotifyList.NotifyAll(this, {kpeBeforeChange});
+    if (!*alive) return;
+    ReplaceSelection(t, false);
+}
+
+std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
+    TParagraphsList& list = *fParagraphs;
+    const auto alive = fAlive;
+
+    // An end between the CR and the LF of a break takes the whole break.
+    for (TKestoNavigator* end : {fSelStart, fSelStop}) {
+        const std::int32_t length = ParGetLength(end->Par());
+        if (end->ParOffset() > length) end->SetParOffset(length);
+    }
+    const std::int32_t span = fSelStop->Pos() - fSelStart->Pos();
+    fSelLen = fSelLen < 0 ? -span : span;
+    const bool noText = t == nullptr || *t == 0;
+    if (span == 0 && noText && !fBlockSelection) return fSelStart->Pos();
+
+    if (fBlockSelection) {
+        DeleteColumnBlock();
+        if (!*alive || noText) return fSelStop->Pos();
+    }
+
+    fExtraCols.clear();
+    fXCaretRunningPos = INT32_MIN;
+    fModified = true;
+    const std::int32_t oldStop = fSelStop->Pos();
+    const std::int32_t oldStopPar = fSelStop->ParNumber();
+    fSelStop->RightOfDyn();
+    // The attribute after the range, this edit's own: a parse run from a handler meanwhile
+    // must not change it.
+    DynInfoRec final = fSelStop->DynAttr();
+    if (fMaxLineNumber >= 0 && fMaxLineNumber >= fSelStart->TrueLineNumber() && fMaxLineNumber <= fSelStop->TrueLineNumber())
+        fMaxLineNumber = -1;
+    fStartLineSelection = -1;
+
+    // What the edit replaces, for the history: recorded only once the insertion succeeded.
+    const bool record = !Replay && !fInUndo && !ComponentState().Contains(csLoading) &&
+                        !ComponentState().Contains(csDesigning) && fUndo.MaxLevel() != 0;
+    const bool trim = !Replay && fOptions.Contains(kpoDiscardTrailingSpaces);
+    const std::int32_t selStart = fSelStart->Pos();
+    const std::int32_t caret = fcp->Pos();
+    std::u16string selected, blanksBefore;
+    if (record) {
+        selected.resize(static_cast<std::size_t>(span));
+        fSelStart->GetTextBuf(selected.data(), span);
+        if (trim && HasBreak(t)) {
+            // A break typed after blanks drops them: they belong to what is replaced.
+            const ParInfo* par = fSelStart->Par();
+            std::int32_t from = fSelStart->ParOffset();
+            while (from > 0 && IsBlank(par->ParText[from - 1])) --from;
+            blanksBefore.assign(par->ParText + from, static_cast<std::size_t>(fSelStart->ParOffset() - from));
+        }
+    }
+
+    std::int32_t lengthChange = 0, linesChange = 0;
+    bool removedDyn = false;
+    {
+        const TRaisedCount lock(fLockedCount, fAlive);
+        list.InsertBuf(t, *fSelStart, *fSelStop, trim, !Replay && !fNoCheckFormat, lengthChange, linesChange, removedDyn);
+    }
+    if (record) {
+        const std::int32_t newStart = fSelStart->Pos();
+        std::u16string replaced = std::move(selected);
+        if (newStart < selStart)
+            replaced.insert(0, blanksBefore.substr(blanksBefore.size() - static_cast<std::size_t>(selStart - newStart)));
+        fUndo.RecordEdit(newStart, replaced, caret, fUndoGroup, fSelStop->Pos());
+    }
+    ParInfo* startPar = fSelStart->Par();
+    if (fLockedCount > 0) startPar->ParState.Exclude(kppFormatted);
+    MoveNavigatorsAfterEdit(*this, *fSelStart, *fSelStop, oldStop, oldStopPar);
+
+    // What must be parsed again.
+    fformnav1->Assign(*fSelStart);
+    fformnav2->Assign(*fSelStop);
+    bool parse = WidenParseRange(removedDyn, final);
+    startPar = fSelStart->Par();
+    if (startPar->ParState.Contains(kppParseAll)) {
+        startPar->ParState.Exclude(kppParseAll);
+        const bool samePar = fformnav2->ParNumber() == fformnav1->ParNumber();
+        fformnav1->SetParOffset(0);
+        if (samePar) fformnav2->SetParOffset(ParGetLength(fformnav2->Par()));
+        parse = true;
+    }
+    if (parse) {
+        if (OnParse) {
+            startPar->ParState.Exclude(kppFormatted);
+            const TRaisedCount lock(fLockedCount, fAlive);
+            Fire(OnParse, this, fSelStart->Pos(), fSelStop->Pos());
+            if (!*alive) return 0;
+            startPar = fSelStart->Par();
+        }
+        if (fLockedCount > 0) {
+            startPar->ParState = startPar->ParState - TParStates{kppSSDone, kppKeywDone};
+        } else {
+            const std::int32_t p = fSelStart->ParNumber();
+            const auto limitToStartPar = [&] {
+                if (fformnav2->ParNumber() != fformnav1->ParNumber()) {
+                    fformnav2->SetParNumber(fformnav1->ParNumber());
+                    fformnav2->SetParOffset(ParGetLength(fformnav2->Par()));
+                }
+            };
+            if (startPar->ParState.Contains(kppSSDone)) {
+                limitToStartPar();
+                if (fHighlighter != nullptr)
+                    fHighlighter->FixRange(*fformnav1, *fformnav2, fKeywords.Count(), fStartStopKeys.Count());
+                ParseSections(*this, *fformnav1, *fformnav2, final);
+            }
+            ParInfo* par = list.ParPtr(p);
+            if (par->ParState.Contains(kppKeywDone)) {
+                if (fformnav1->ParNumber() != p) {
+                    fformnav1->SetParNumber(p);
+                }
+                limitToStartPar();
+                ParseKeywords(*this, *fformnav1, *fformnav2);
+                list.ParPtr(p)->ParState.Include(kppKeywDone);
+            }
+        }
+    }
+
+    fExtraCols.clear();
+    fSelLen = 0;
+    fBlockSelection = false;
+    if (!Replay && !fInStripCodes && StaticFormat() && StripStrayCtrlCodes) {
+        StripStrayCodes(fSelStart->ParNumber(), fSelStop->ParNumber(), record);
+        if (!*alive) return 0;
+    }
+    if (fInStripCodes) return fSelStop->Pos();
+    const std::int32_t end = fSelStop->Pos();
+    fSelStart->Assign(*fSelStop);
+    fcp = fSelStart;
+    if (fLockedCount == 0) {
+        UpdateAfterChange();
+        if (!*alive) return end;
+    }
+    list.fNoCompleteFormat = false;
+    return end;
+}
+
+bool TKestopad::WidenParseRange(bool RemovedDyn, DynInfoRec& Final) {
+    TParagraphsList& list = *fParagraphs;
+    const DynInfoRec A = fSelStart->DynAttr();
+    const auto widenForKey = [&] {
+        if (A.Level == -1) {
+            fformnav1->BackToDyn(0);
+            fformnav2->ForwardToDyn(list.fTextLen);
+            return;
+        }
+        // A key that the edit may have cut or extended: back to where it starts.
+        DynInfoRec current = A;
+        while (DynSectionLevel(current) >= 0) {
+            const std::int32_t index = fformnav1->DynNb();
+            if (index == 0) break;
+            const DynInfoRec& before = fformnav1->Par()->ParExtra->DynCodes[static_cast<std::size_t>(index - 1)];
+            if (fformnav1->ParOffset() - before.DynOffset > current.StartKlen) break;
+            fformnav1->SetParOffset(before.DynOffset);
+            fformnav1->SetDynNb(index - 1);
+            list.fModStartLine = std::min(list.fModStartLine, fformnav1->TrueLineNumber());
+            list.fNoCompleteFormat = false;
+            current = fformnav1->DynAttr();
+        }
+        // And on to where the key after it ends.
+        fformnav2->RightOfDyn();
+        const std::int32_t next = fformnav2->DynNb();
+        const ParInfo* par = fformnav2->Par();
+        if (next < ParGetDynCount(par)) {
+            const DynInfoRec& after = par->ParExtra->DynCodes[static_cast<std::size_t>(next)];
+            if (after.DynOffset - fformnav2->ParOffset() <= Final.StopKLen) {
+                fformnav2->SetParOffset(after.DynOffset);
+                Final = after;
+                list.fNoCompleteFormat = false;
+            }
+        }
+    };
+
+    if (!RemovedDyn) {
+        if (!A.IsActive()) return true;
+        if (!IsKeyRecord(A)) return false;  // typing inside a fixed style takes it on
+        widenForKey();
+        return true;
+    }
+    list.fNoCompleteFormat = false;
+    if (IsKeyRecord(A)) {
+        widenForKey();
+    } else if (IsFixedStyle(A)) {
+        // The removed records took the style's end with them: the new text starts without it.
+        DynInfoRec plain = A;
+        plain.DynStyle = 0;
+        fformnav1->AddDyn(plain);
+        if (fformnav2->ParNumber() == fformnav1->ParNumber()) fformnav2->ForgetIndexes();
+    }
+    if (IsKeyRecord(Final)) {
+        fformnav2->RightOfDyn();
+        const std::int32_t next = fformnav2->DynNb();
+        const ParInfo* par = fformnav2->Par();
+        if (next < ParGetDynCount(par)) {
+            const DynInfoRec& after = par->ParExtra->DynCodes[static_cast<std::size_t>(next)];
+            if (after.DynOffset - fformnav2->ParOffset() < Final.StopKLen) {
+                fformnav2->SetParOffset(after.DynOffset);
+                Final = after;
+            }
+        }
+    } else if (IsFixedStyle(Final) && fformnav2->Pos() < list.fTextLen) {
+        // The text after the range keeps its style.
+        fformnav2->AddDyn(Final);
+    }
+    return true;
+}
+
+// Removes the pairs of equal codes with only other codes between them, each removal an edit of
+// its own that joins this edit's undo group.
+void TKestopad::StripStrayCodes(std::int32_t FromPar, std::int32_t ToPar, bool Recorded) {
+    TParagraphsList& list = *fParagraphs;
+    const auto alive = fAlive;
+    TKestoNavigator end(this);  // the end of the new text, moving with the removals
+    end.Assign(*fSelStop);
+    const TRaisedFlag stripping(fInStripCodes, fAlive);
+    const TRestored<bool> noCheck(fNoCheckFormat, true, fAlive);
+    const TRestored<std::int32_t> group(fUndoGroup, fUndoGroup, fAlive);
+    bool grouped = !Recorded || fUndoGroup != 0;
+    for (std::int32_t p = FromPar; p <= std::min(ToPar, list.Count() - 1); ++p) {
+        std::int32_t i = 0;
+        while (i < ParGetLength(list.ParPtr(p))) {
+            const ParInfo* par = list.ParPtr(p);
+            const std::int32_t length = ParGetLength(par);
+            const char16_t c = par->ParText[i];
+            if (!IsFormatCode(c)) {
+                ++i;
+                continue;
+            }
+            std::int32_t j = i + 1;
+            while (j < length && IsFormatCode(par->ParText[j]) && par->ParText[j] != c) ++j;
+            if (j >= length || par->ParText[j] != c) {
+                ++i;
+                continue;
+            }
+            if (!grouped && fUndo.Level() > 0) {
+                // One undo step takes back the edit and its clean-up together.
+                fUndoGroup = NextUndoGroup();
+                const std::int32_t last = fUndo.Level() - 1;
+                const TUndoRecord& r = fUndo.At(last);
+                fUndo.ReplaceAt(last, TUndoRecord(r.Start(), r.Stop(), fUndoGroup, r.Text()));
+            }
+            grouped = true;
+            const std::int32_t start = list.ParPtr(p)->StartOffset;
+            for (const std::int32_t at : {j, i}) {
+                SelectRange(start + at, start + at + 1);
+                ReplaceSelection(nullptr, false);
+                if (!*alive) return;
+            }
+        }
+    }
+    fSelStop->Assign(end);
+}
+
+void TKestopad::DeleteColumnBlock() {
+    TParagraphsList& list = *fParagraphs;
+    const auto alive = fAlive;
+    fBlockSelection = false;
+    const std::int32_t left = std::min(fBlockStartCol, fBlockStopCol);
+    const std::int32_t right = std::max(fBlockStartCol, fBlockStopCol);
+    const std::int32_t first = fSelStart->ParNumber();
+    const std::int32_t last = fSelStop->ParNumber();
+    BeginUpdate();
+    try {
+        list.BeginOffsetBatch();
+        for (std::int32_t p = first; p <= last; ++p) {
+            list.SettleOffsets(p + 1);
+            const std::int32_t a = ColumnToOffset(p, left);
+            const std::int32_t b = ColumnToOffset(p, right);
+            if (b <= a) continue;
+            fSelStart->SetParNumber(p);
+            fSelStart->SetParOffset(a);
+            fSelStop->SetParNumber(p);
+            fSelStop->SetParOffset(b);
+            fSelLen = b - a;
+            fcp = fSelStart;
+            SetSelTextBuf(nullptr);
+            if (!*alive) return;
+        }
+        list.EndOffsetBatch();
+    } catch (...) {
+        if (*alive) {
+            list.EndOffsetBatch();
+            EndUpdate();
+        }
+        throw;
+    }
+    EndUpdate();
+}
+
+}  // namespace kesto

@@ -1,0 +1,76 @@
+// Undo and redo replay the history through the edit operation, as exact inverses.
+#include <algorithm>
+
+#include "control/Kestopad.h"
+#include "control/ScopeGuards.h"
+
+namespace kesto {
+
+void TKestopad::BeginUpdate() {
+    // Each outermost lock is one undo group of its own.
+    if (fLockedCount++ == 0) fUndoGroup = NextUndoGroup();
+}
+
+void TKestopad::EndUpdate() {
+    if (fLockedCount > 0) --fLockedCount;
+    if (fLockedCount > 0) return;
+    fUndoGroup = 0;
+    UpdateAfterChange();
+}
+
+std::int32_t TKestopad::NextUndoGroup() {
+    fLastUndoGroup = fLastUndoGroup >= INT32_MAX - 1 ? 1 : std::max(fLastUndoGroup, fUndo.MaxGroup()) + 1;
+    return fLastUndoGroup;
+}
+
+bool TKestopad::CanUndo() { return fUndo.Level() >= (fInUndo ? 2 : 1); }
+
+bool TKestopad::CanRedo() { return fInUndo ? fUndo.Level() <= fUndo.Count() : fUndo.Level() < fUndo.Count(); }
+
+void TKestopad::Undo() { ReplayUndo(false); }
+
+void TKestopad::Redo() { ReplayUndo(true); }
+
+void TKestopad::ReplayUndo(bool Forward) {
+    const auto alive = fAlive;
+    const TRaisedFlag replaying(fInUndo, fAlive);
+    BeginUpdate();
+    try {
+        for (;;) {
+            std::int32_t i;
+            if (Forward) {
+                if (fUndo.Level() >= fUndo.Count()) break;
+                i = fUndo.Level();
+            } else {
+                if (fUndo.Level() == 0) break;
+                i = fUndo.Level() - 1;
+                fUndo.SetLevel(i);
+            }
+            const TUndoRecord& r = fUndo.At(i);
+            const std::u16string text(r.Text());
+            const std::int32_t group = r.Group();
+            SelectRange(r.Start(), r.Stop());
+            const std::u16string replaced = GetTextPart(fSelStart->Pos(), fSelStop->Pos());
+            const std::int32_t start = fSelStart->Pos();
+            const std::int32_t end = ReplaceSelection(text.c_str(), true);
+            if (!*alive) return;
+            // The record now takes back what the replay did.
+            fUndo.ReplaceAt(i, TUndoRecord(start, end, group, replaced));
+            if (Forward) fUndo.SetLevel(i + 1);
+            const std::int32_t next = Forward ? fUndo.Level() : fUndo.Level() - 1;
+            if (group == 0 || next < 0 || next >= fUndo.Count() || fUndo.At(next).Group() != group) break;
+        }
+    } catch (...) {
+        if (*alive) EndUpdate();
+        throw;
+    }
+    fUndo.Break = true;
+    EndUpdate();
+}
+
+void TKestopad::LoadUndo(TStream& Stream) {
+    fUndo.LoadFromStream(Stream);
+    fLastUndoGroup = std::max(fLastUndoGroup, fUndo.MaxGroup());
+}
+
+}  // namespace kesto
