@@ -27,7 +27,7 @@ struct Editor {
     TKestoNavigator* nav2;
 
     Editor() {
-        bench::FillLikeLoading(pad.Paragraphs(), bench::HeaderLines(kParagraphs));
+        bench::FillLikeLoading(pad.IParList(), bench::HeaderLines(kParagraphs));
         nav1 = new TKestoNavigator(&pad);
         nav2 = new TKestoNavigator(&pad);
         for (int i = 0; i < kNavigators - 2; ++i) new TKestoNavigator(&pad);
@@ -39,7 +39,7 @@ struct Editor {
         const std::int32_t oldStopPar = nav2->ParNumber();
         std::int32_t lengthChange, linesChange;
         bool removedDyn;
-        pad.Paragraphs().InsertBuf(text, *nav1, *nav2, false, true, lengthChange, linesChange, removedDyn);
+        pad.IParList().InsertBuf(text, *nav1, *nav2, false, true, lengthChange, linesChange, removedDyn);
         MoveNavigatorsAfterEdit(pad, *nav1, *nav2, stop, oldStopPar);
     }
 };
@@ -57,7 +57,7 @@ void BM_TypeAtRandomPlaces(benchmark::State& state) {
     std::vector<double> times;
     for (auto _ : state) {
         times.clear();
-        TParagraphsList& list = editor.pad.Paragraphs();
+        TParagraphsList& list = editor.pad.IParList();
         for (int i = 0; i < 10000; ++i) {
             const ParInfo* par = list.ParPtr(static_cast<std::int32_t>(rng() % kParagraphs));
             const auto offset = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(ParGetLength(par) + 1));
@@ -75,7 +75,7 @@ BENCHMARK(BM_TypeAtRandomPlaces)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DeleteAndReinsert100Paragraphs(benchmark::State& state) {
     Editor editor;
-    TParagraphsList& list = editor.pad.Paragraphs();
+    TParagraphsList& list = editor.pad.IParList();
     const std::int32_t start = list.ParPtr(kParagraphs / 2)->StartOffset;
     const std::int32_t stop = list.ParPtr(kParagraphs / 2 + 100)->StartOffset;
     std::vector<char16_t> text(static_cast<std::size_t>(stop - start) + 1);

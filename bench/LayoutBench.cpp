@@ -37,7 +37,7 @@ void LayoutProse(benchmark::State& state, IGraphicsBackend* backend) {
         pad.Font().SetSize(10);
         pad.SetBounds(0, 0, 800, 600);
         pad.HandleNeeded();
-        TParagraphsList& list = pad.Paragraphs();
+        TParagraphsList& list = pad.IParList();
         list.CleanUp();
         TPointerStream stream(Prose().data(), static_cast<std::int64_t>(Prose().size()));
         TkpsLineBreak lineBreak = psbCRLF;
@@ -80,7 +80,7 @@ void BM_LayoutLongWordHeadless(benchmark::State& state) {
     std::u16string word(static_cast<std::size_t>(state.range(0)), u'A');
     for (std::size_t i = 0; i < word.size(); ++i) word[i] = alphabet[(i * 7919) % 64];
     TPointerStream stream(word.data(), static_cast<std::int64_t>(word.size() * 2));
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     list.CleanUp();
     TkpsLineBreak lineBreak = psbCRLF;
     list.LoadFromStream(stream, tfUtf16, u' ', false, lineBreak, nullptr, 300);

@@ -45,7 +45,7 @@ std::unique_ptr<TKestopad> LoadedControl() {
           u"public", u"published", u"read", u"readonly", u"register", u"reintroduce", u"safecall", u"stdcall",
           u"stored", u"virtual", u"write", u"writeonly", u"specialize", u"generic", u"operator"})
         pad->Keywords().AddKeyWord(word, {woWholeWordsOnly}, 1, 1, 0, clNone, clNone);
-    TParagraphsList& list = pad->Paragraphs();
+    TParagraphsList& list = pad->IParList();
     list.CleanUp();
     TPointerStream stream(Source().data(), static_cast<std::int64_t>(Source().size()));
     TkpsLineBreak lineBreak = psbCRLF;
@@ -56,7 +56,7 @@ std::unique_ptr<TKestopad> LoadedControl() {
 // Memory of the dynamic records (and of the extended paragraph records they need) per byte of source.
 void CountRecords(benchmark::State& state, TKestopad& pad) {
     std::size_t records = 0, extended = 0;
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     for (std::int32_t p = 0; p < list.Count(); ++p) {
         const ParInfo* par = list.ParPtr(p);
         if (!ParIsExtended(par)) continue;

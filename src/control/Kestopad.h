@@ -31,7 +31,7 @@ public:
     ~TKestopad() override;
 
     // ---- What the text store and the engine ask of the control.
-    TParagraphsList& Paragraphs() override { return *fParagraphs; }
+    TParagraphsList& IParList() override { return *fParagraphs; }
     std::vector<TKestoNavigator*>& Navigators() override { return fNavigators; }
     bool WordWrap() const override { return fWordWrap; }
     void SetWordWrap(bool v);

@@ -26,7 +26,7 @@ void ParseKeywords(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
     if (TKestoHighlighter* highlighter = host.Highlighter()) highlighter->ScanKeywords(Start, Stop, K);
     if (!host.ApplyKeyWords() || K == 0) return;
 
-    TParagraphsList& list = host.Paragraphs();
+    TParagraphsList& list = host.IParList();
     const bool reset = keywords.ResetKeywords;
     StepPast(Start);
     ParInfo* par = Start.Par();

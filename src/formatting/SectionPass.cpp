@@ -115,7 +115,7 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
     }
     const int keyIndex = k + 32768;
     const StartStopInfo& key = keys.Key(keyIndex);
-    TParagraphsList& list = host.Paragraphs();
+    TParagraphsList& list = host.IParList();
     ParInfo* par = From.Par();
     const std::int32_t parNb = From.ParNumber();
     const std::int32_t len = ParGetLength(par);
@@ -295,7 +295,7 @@ void ParseSections(TKestoNavigator& Start, TKestoNavigator& Stop, DynInfoRec& Ex
 
 void ParseSections(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& Stop, DynInfoRec& Expected) {
     TPassGuard guard(host);
-    TParagraphsList& list = host.Paragraphs();
+    TParagraphsList& list = host.IParList();
     TStartStopKeyList& keys = host.StartStopKeys();
     if (!keys.DelChecked()) ComputeCheckFlags(keys, host.Delimiters());
     TParseWork& work = host.ParseWork();

@@ -115,7 +115,7 @@ private:
     friend void ForgetNavIndexes(std::vector<TKestoNavigator*>&, std::int32_t, std::int32_t);
 
     INavigatorHost& Host() const;
-    TParagraphsList& List() const { return Host().Paragraphs(); }
+    TParagraphsList& List() const { return Host().IParList(); }
     void FindPar();
     // Stands at paragraph n, offset o, with the given indexes (-1 = unknown).
     void Place(std::int32_t n, std::int32_t o, std::int32_t dynNb, std::int32_t line);

@@ -8,7 +8,7 @@ namespace kesto {
 
 void MoveNavigatorsAfterEdit(INavigatorHost& host, TKestoNavigator& Nav1, TKestoNavigator& Nav2, std::int32_t oldStop,
                              std::int32_t oldStopPar) {
-    TParagraphsList& list = host.Paragraphs();
+    TParagraphsList& list = host.IParList();
     const std::int32_t start = Nav1.Pos();
     const std::int32_t startPar = Nav1.ParNumber();
     const std::int32_t endPar = Nav2.ParNumber();

@@ -14,7 +14,7 @@ class TParagraphsList;
 // What a navigator needs of the control it belongs to; the control implements it.
 class INavigatorHost {
 public:
-    virtual TParagraphsList& Paragraphs() = 0;
+    virtual TParagraphsList& IParList() = 0;
     // Every navigator of the control; a navigator adds and removes itself.
     virtual std::vector<TKestoNavigator*>& Navigators() = 0;
     virtual bool WordWrap() const = 0;

@@ -23,7 +23,7 @@ void MakeBold(TKestopad& pad, std::int32_t start, std::int32_t stop) {
     TKestoNavigator a(&pad), b(&pad);
     a.SetPos(start);
     b.SetPos(stop);
-    ApplyDynRange(pad.Paragraphs(), a, b, FixedBold(), true, true);
+    ApplyDynRange(pad.IParList(), a, b, FixedBold(), true, true);
     pad.UpdateAfterChange();
 }
 
@@ -56,7 +56,7 @@ TEST(ControlLoad, LoadAndSaveRoundTripWithEventsInOrder) {
     EXPECT_FALSE(pad->Locked());
     EXPECT_EQ(pad->FormatCompleted(), pad->ParagraphCount());  // laid out at once
     EXPECT_EQ(test::SavedText(*pad), text);
-    EXPECT_STORE_OK(pad->Paragraphs());
+    EXPECT_STORE_OK(pad->IParList());
 }
 
 TEST(ControlLoad, AFailingHandlerLeavesTheControlWorking) {
@@ -66,7 +66,7 @@ TEST(ControlLoad, AFailingHandlerLeavesTheControlWorking) {
     const std::u16string text = std::u16string(200000, u'a') + u"\r\nb";
     EXPECT_THROW(test::LoadText(*pad, text), std::runtime_error);
     EXPECT_FALSE(pad->Locked());
-    EXPECT_STORE_OK(pad->Paragraphs());
+    EXPECT_STORE_OK(pad->IParList());
     pad->OnProgress = nullptr;
     int changes = 0;
     pad->OnChange = [&](TComponent*) { ++changes; };
@@ -93,14 +93,14 @@ TEST(ControlLoad, SwitchingStaticFormatWorksInPlace) {
     EXPECT_FALSE(pad->Modified());
     EXPECT_EQ(test::SavedText(*pad), text);
     EXPECT_EQ(bookmark.Pos(), 14);
-    EXPECT_EQ(ParGetStartAttrib(pad->Paragraphs().ParPtr(1)), TFontStyles{fsBold});
-    EXPECT_EQ(ParGetDynCount(pad->Paragraphs().ParPtr(2)), 1);  // the fixed attribute stays
+    EXPECT_EQ(ParGetStartAttrib(pad->IParList().ParPtr(1)), TFontStyles{fsBold});
+    EXPECT_EQ(ParGetDynCount(pad->IParList().ParPtr(2)), 1);  // the fixed attribute stays
     EXPECT_GT(test::LinesOf(*pad, 1)[0].LineWidth, plainWidth);  // bold measures wider
-    EXPECT_STORE_OK(pad->Paragraphs(), {.StyleChain = true});
+    EXPECT_STORE_OK(pad->IParList(), {.StyleChain = true});
 
     pad->SetStaticFormat(false);
     EXPECT_FALSE(pad->Modified());
-    EXPECT_TRUE(ParGetStartAttrib(pad->Paragraphs().ParPtr(1)).Empty());
+    EXPECT_TRUE(ParGetStartAttrib(pad->IParList().ParPtr(1)).Empty());
     EXPECT_EQ(test::LinesOf(*pad, 1)[0].LineWidth, plainWidth);
 }
 
@@ -111,14 +111,14 @@ TEST(ControlLoad, DiscardingTrailingBlanksWorksInPlace) {
     pad->SetModified(false);
     TKestoNavigator after(pad.get());
     after.SetPos(12);  // the start of "keep"
-    const std::int32_t records = ParGetDynCount(pad->Paragraphs().ParPtr(2));
+    const std::int32_t records = ParGetDynCount(pad->IParList().ParPtr(2));
 
     pad->SetOptions(pad->Options() + TKestopadOptions{kpoDiscardTrailingSpaces});
     EXPECT_EQ(test::SavedText(*pad), u"ab\r\ncd\r\nkeep\r\n");
     EXPECT_FALSE(pad->Modified());
     EXPECT_EQ(after.Pos(), 8);
-    EXPECT_EQ(ParGetDynCount(pad->Paragraphs().ParPtr(2)), records);
-    EXPECT_STORE_OK(pad->Paragraphs());
+    EXPECT_EQ(ParGetDynCount(pad->IParList().ParPtr(2)), records);
+    EXPECT_STORE_OK(pad->IParList());
 }
 
 }  // namespace

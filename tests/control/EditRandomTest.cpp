@@ -255,7 +255,7 @@ struct TRandomSession {
     void CheckAll(const std::string& what) {
         ASSERT_EQ(ToUtf8(pad->Text()), ToUtf8(model)) << what;
         ASSERT_NO_THROW(pad->CheckIntegrity()) << what;
-        ASSERT_STORE_OK(pad->Paragraphs(), {.StyleChain = true}) << what;
+        ASSERT_STORE_OK(pad->IParList(), {.StyleChain = true}) << what;
         // Painting the whole text would parse and lay out everything still pending.
         pad->FormatPars(0, pad->ParagraphCount() - 1, false, false);
         pad->DoDynParse(0, pad->ParagraphCount() - 1, false);

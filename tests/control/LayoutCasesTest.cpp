@@ -72,7 +72,7 @@ TEST(LayoutCases, Table) {
          u"aaaa bbbb cccc", -1, -1, u"", {{0, 14}}},
         {"a paragraph marked not to wrap never wraps", 50,
          [](TKestopad& pad) {
-             pad.Paragraphs().ParPtr(0)->ParState.Include(kppNoWrap);
+             pad.IParList().ParPtr(0)->ParState.Include(kppNoWrap);
              pad.ReformatAll();
          },
          u"aaaa bbbb cccc", -1, -1, u"", {{0, 14}}},
@@ -124,7 +124,7 @@ TEST(LayoutCases, Table) {
             pad->UpdateAfterChange();
         }
         EXPECT_EQ(BreaksOf(*pad, 0), c.breaks);
-        EXPECT_STORE_OK(pad->Paragraphs());
+        EXPECT_STORE_OK(pad->IParList());
         if (c.check) c.check(*pad);
     }
 }
@@ -144,7 +144,7 @@ TEST(LayoutCases, OutsideCanvasAndResizing) {
 
     pad->SetBounds(0, 0, 40, 200);
     EXPECT_EQ(BreaksOf(*pad, 0), (TBreaks{{0, 5}, {5, 10}, {10, 15}, {15, 19}}));
-    EXPECT_STORE_OK(pad->Paragraphs());
+    EXPECT_STORE_OK(pad->IParList());
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ TEST(LayoutModel, IncrementalLayoutAfterEditsEqualsCompleteLayout) {
             const int b = std::min(static_cast<int>(par.size()), a + (pick(0, 2) == 0 ? pick(0, 30) : pick(0, 2)));
             static const std::u16string pieces[] = {u"", u" ", u"x", u"  ", u"mmmm", u"AV", u"i i", std::u16string(40, u'W')};
             const std::u16string& insert = pieces[pick(0, 7)];
-            const std::int32_t start = pad->Paragraphs().ParPtr(static_cast<std::int32_t>(p))->StartOffset;
+            const std::int32_t start = pad->IParList().ParPtr(static_cast<std::int32_t>(p))->StartOffset;
             test::ReplaceText(*pad, start + a, start + b, insert);
-            if (pad->Paragraphs().fNoCompleteFormat) ++incremental;
+            if (pad->IParList().fNoCompleteFormat) ++incremental;
             pad->UpdateAfterChange();
             par.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), insert);
             test::ExpectLayoutAsModel(*pad, model, pars, "round " + std::to_string(round) + " edit " + std::to_string(edit));

@@ -55,7 +55,7 @@ TEST(ParseRealFiles, PascalSourcesAgreeWithTheReference) {
         const std::vector<int> actual = test::EngineLabels(pad);
         ASSERT_EQ(actual.size(), expected.size());
         for (std::size_t i = 0; i < actual.size(); ++i) ASSERT_EQ(actual[i], expected[i]) << "character " << i;
-        ASSERT_STORE_OK(pad.Paragraphs(), {.DynChain = true});
+        ASSERT_STORE_OK(pad.IParList(), {.DynChain = true});
     }
 }
 

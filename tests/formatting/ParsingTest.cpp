@@ -17,7 +17,7 @@ std::string Labels(TKestopad& pad) {
 }
 
 void Load(TKestopad& pad, const std::u16string& flat) {
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     list.CleanUp();
     TPointerStream stream(flat.data(), static_cast<std::int64_t>(flat.size() * 2));
     TkpsLineBreak lineBreak = psbCRLF;
@@ -74,7 +74,7 @@ TEST(Parsing, DocumentedCases) {
         std::string expected = c.labels;
         std::erase(expected, ' ');
         EXPECT_EQ(Labels(pad), expected) << c.what;
-        EXPECT_STORE_OK(pad.Paragraphs(), {.DynChain = true}) << c.what;
+        EXPECT_STORE_OK(pad.IParList(), {.DynChain = true}) << c.what;
     }
 }
 
@@ -98,7 +98,7 @@ TEST(Parsing, SixteenLevelsAtMost) {
     pad.StartStopKeys().AddStartStopKey(u"{", u"}", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
     Load(pad, u"k{");
     TKestoNavigator start(&pad), stop(&pad);
-    const auto levelAtStart = [&] { return DynSectionLevel(pad.Paragraphs().ParPtr(0)->ParExtra->DynCodes.front()); };
+    const auto levelAtStart = [&] { return DynSectionLevel(pad.IParList().ParPtr(0)->ParExtra->DynCodes.front()); };
     for (int pass = 0; pass < 20; ++pass) {
         start.SetPos(0);
         stop.SetPos(1);
@@ -107,7 +107,7 @@ TEST(Parsing, SixteenLevelsAtMost) {
     }
     for (const int level : {14, 15}) {
         // A keyword record of that level stands at 0; "{" follows it.
-        DynInfoRec& rec = pad.Paragraphs().ParPtr(0)->ParExtra->DynCodes.front();
+        DynInfoRec& rec = pad.IParList().ParPtr(0)->ParExtra->DynCodes.front();
         rec.Level = static_cast<std::int8_t>(level);
         rec.Context = 0;
         start.SetPos(1);
@@ -131,17 +131,17 @@ TEST(Parsing, FixedRecordsStay) {
     fixed.Level = -1;
     fixed.Foregnd = clRed;
     fixed.Context = 7;
-    ApplyDynRange(pad.Paragraphs(), from, to, fixed, true, true);
+    ApplyDynRange(pad.IParList(), from, to, fixed, true, true);
     for (int round = 0; round < 2; ++round) {
         ParseAll(pad);
-        const ParInfo* par = pad.Paragraphs().ParPtr(0);
+        const ParInfo* par = pad.IParList().ParPtr(0);
         int fixedCount = 0;
         for (const DynInfoRec& r : par->ParExtra->DynCodes) fixedCount += IsFixedRecord(r) && r.DynOffset == 3;
         EXPECT_EQ(fixedCount, 1);
         EXPECT_EQ(Labels(pad), "-----AAA-a") << round;
         for (std::int32_t p = 0; p < pad.ParagraphCount(); ++p)
-            pad.Paragraphs().ParPtr(p)->ParState = pad.Paragraphs().ParPtr(p)->ParState - TParStates{kppSSDone, kppKeywDone};
-        pad.Paragraphs().fLastStartStopParsed = -1;
+            pad.IParList().ParPtr(p)->ParState = pad.IParList().ParPtr(p)->ParState - TParStates{kppSSDone, kppKeywDone};
+        pad.IParList().fLastStartStopParsed = -1;
     }
 }
 
@@ -154,7 +154,7 @@ TEST(Parsing, SectionsSpanParagraphsAndRunToTheEnd) {
     for (int i = 0; i < 20; ++i) text += u"\r\nstill";
     Load(pad, text);
     ParseAll(pad);
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     EXPECT_EQ(list.fLastStartStopParsed, list.Count() - 1);
     for (std::int32_t p = 1; p <= 50; ++p) {
         const DynInfoRec* start = ParGetStartDyn(list.ParPtr(p));

@@ -33,8 +33,8 @@ TEST(ReferenceScanner, RandomTextsAgreeCharacterByCharacter) {
         const std::vector<int> expected = test::ReferenceLabels(pars, kSections, kKeywords, pad.Delimiters());
         const std::vector<int> actual = test::EngineLabels(pad);
         ASSERT_EQ(actual, expected) << "seed " << seed;
-        ASSERT_STORE_OK(pad.Paragraphs(), {.DynChain = true}) << "seed " << seed;
-        ASSERT_EQ(pad.Paragraphs().fLastStartStopParsed, pad.ParagraphCount() - 1);
+        ASSERT_STORE_OK(pad.IParList(), {.DynChain = true}) << "seed " << seed;
+        ASSERT_EQ(pad.IParList().fLastStartStopParsed, pad.ParagraphCount() - 1);
     }
 }
 

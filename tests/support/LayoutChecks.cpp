@@ -43,7 +43,7 @@ void ExpectLayoutAsModel(TKestopad& pad, TGreedyWrapModel& model, const std::vec
         const std::u16string& par = pars[static_cast<std::size_t>(p)];
         ASSERT_EQ(ModelLinesOf(pad, p), model.Wrap(par)) << what << ", paragraph " << p << ": \"" << ToUtf8(par) << "\"";
     }
-    ASSERT_STORE_OK(pad.Paragraphs());
+    ASSERT_STORE_OK(pad.IParList());
 }
 
 }  // namespace kesto::test

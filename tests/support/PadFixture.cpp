@@ -26,7 +26,7 @@ std::u16string SavedText(TKestopad& pad) {
 }
 
 std::vector<LineInfo> LinesOf(TKestopad& pad, std::int32_t par) {
-    TLinesList view(pad.Paragraphs().ParPtr(par));
+    TLinesList view(pad.IParList().ParPtr(par));
     std::vector<LineInfo> lines;
     for (std::int32_t i = 0; i < view.Count(); ++i) lines.push_back(view.Get(i));
     return lines;
@@ -40,7 +40,7 @@ TReplaced ReplaceText(TKestopad& pad, std::int32_t start, std::int32_t stop, con
     nav2.SetPos(stop);
     const std::int32_t oldStopPar = nav2.ParNumber();
     TReplaced r;
-    pad.Paragraphs().InsertBuf(t.c_str(), nav1, nav2, trim, checkFormat, r.lengthChange, r.linesChange, r.removedDyn);
+    pad.IParList().InsertBuf(t.c_str(), nav1, nav2, trim, checkFormat, r.lengthChange, r.linesChange, r.removedDyn);
     MoveNavigatorsAfterEdit(pad, nav1, nav2, stop, oldStopPar);
     return r;
 }
@@ -68,7 +68,7 @@ std::ostream& operator<<(std::ostream& os, const TDynamicAttributes& a) {
 }
 
 TDynamicAttributes DynamicAttributes(TKestopad& pad, std::int32_t par) {
-    const ParInfo* p = pad.Paragraphs().ParPtr(par);
+    const ParInfo* p = pad.IParList().ParPtr(par);
     TDynamicAttributes a;
     a.start = *ParGetStartDyn(p);
     a.start.DynOffset = 0;
@@ -77,7 +77,7 @@ TDynamicAttributes DynamicAttributes(TKestopad& pad, std::int32_t par) {
 }
 
 std::u16string ParagraphText(TKestopad& pad, std::int32_t par) {
-    const ParInfo* p = pad.Paragraphs().ParPtr(par);
+    const ParInfo* p = pad.IParList().ParPtr(par);
     return {p->ParText, static_cast<std::size_t>(ParGetLength(p))};
 }
 

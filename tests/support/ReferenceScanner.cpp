@@ -82,7 +82,7 @@ std::vector<int> ReferenceLabels(const std::vector<std::u16string>& paragraphs, 
 
 std::vector<int> EngineLabels(TKestopad& pad) {
     std::vector<int> labels;
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     for (std::int32_t p = 0; p < list.Count(); ++p) {
         const ParInfo* par = list.ParPtr(p);
         const DynInfoRec* current = ParGetStartDyn(par);
@@ -114,7 +114,7 @@ void ParseWithEngine(TKestopad& pad, const std::vector<std::u16string>& paragrap
     }
     std::u16string flat;
     for (std::size_t i = 0; i < paragraphs.size(); ++i) flat += (i > 0 ? u"\r\n" : u"") + paragraphs[i];
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     list.CleanUp();
     TPointerStream stream(flat.data(), static_cast<std::int64_t>(flat.size() * 2));
     TkpsLineBreak lineBreak = psbCRLF;

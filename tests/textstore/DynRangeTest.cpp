@@ -21,7 +21,7 @@ void Apply(TKestopad& pad, std::int32_t a, std::int32_t b, TColor colour, bool a
     TKestoNavigator s(&pad), t(&pad);
     s.SetPos(a);
     t.SetPos(b);
-    ApplyDynRange(pad.Paragraphs(), s, t, Colour(colour), apply, true);
+    ApplyDynRange(pad.IParList(), s, t, Colour(colour), apply, true);
     ForgetNavIndexes(pad.Navigators(), std::min(a, b), std::max(s.ParNumber(), t.ParNumber()));
 }
 
@@ -29,7 +29,7 @@ void Apply(TKestopad& pad, std::int32_t a, std::int32_t b, TColor colour, bool a
 // else the record's colour.
 std::vector<TColor> Attributes(TKestopad& pad) {
     std::vector<TColor> out;
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     for (std::int32_t p = 0; p < list.Count(); ++p) {
         const ParInfo* par = list.ParPtr(p);
         const DynInfoRec* current = ParGetStartDyn(par);
@@ -49,9 +49,9 @@ std::vector<TColor> Attributes(TKestopad& pad) {
 TEST(ApplyDynRange, RangeInOneParagraphLeavesTwoRecords) {
     for (bool reversed : {false, true}) {
         TKestopad pad;
-        test::FillStore(pad.Paragraphs(), {u"0123456789abcdef"});
+        test::FillStore(pad.IParList(), {u"0123456789abcdef"});
         reversed ? Apply(pad, 10, 5, clRed) : Apply(pad, 5, 10, clRed);
-        const ParInfo* par = pad.Paragraphs().ParPtr(0);
+        const ParInfo* par = pad.IParList().ParPtr(0);
         ASSERT_EQ(ParGetDynCount(par), 2);
         EXPECT_EQ(par->ParExtra->DynCodes[0].DynOffset, 5);
         EXPECT_EQ(par->ParExtra->DynCodes[0].DynStyle, kDynActive | 1);
@@ -59,20 +59,20 @@ TEST(ApplyDynRange, RangeInOneParagraphLeavesTwoRecords) {
         DynInfoRec closing = NullDyn;
         closing.DynOffset = 10;
         EXPECT_EQ(par->ParExtra->DynCodes[1], closing);
-        EXPECT_STORE_OK(pad.Paragraphs(), {.DynChain = true});
+        EXPECT_STORE_OK(pad.IParList(), {.DynChain = true});
     }
 }
 
 TEST(ApplyDynRange, RangeToTheTextEndHasNoClosingRecord) {
     TKestopad pad;
-    test::FillStore(pad.Paragraphs(), {u"0123456789"});
+    test::FillStore(pad.IParList(), {u"0123456789"});
     Apply(pad, 4, 10, clRed);
-    EXPECT_EQ(ParGetDynCount(pad.Paragraphs().ParPtr(0)), 1);
+    EXPECT_EQ(ParGetDynCount(pad.IParList().ParPtr(0)), 1);
 }
 
 TEST(ApplyDynRange, InnerParagraphsShareOneStartAttribute) {
     TKestopad pad;
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     test::FillStore(list, {u"zero", u"one", u"two two", u"three", u"four four"});
     Apply(pad, 12, 15, clGreen);  // its closing record lies inside the range, to be removed
     Apply(pad, list.ParPtr(2)->StartOffset + 2, list.ParPtr(4)->StartOffset + 4, clBlue);
@@ -88,12 +88,12 @@ TEST(ApplyDynRange, InnerParagraphsShareOneStartAttribute) {
 
 TEST(ApplyDynRange, TakingAwayInsideAnAttributeRestoresItAfter) {
     TKestopad pad;
-    test::FillStore(pad.Paragraphs(), {u"0123456789"});
+    test::FillStore(pad.IParList(), {u"0123456789"});
     Apply(pad, 1, 9, clRed);
     Apply(pad, 3, 6, 0, false);
     const std::vector<TColor> expected = {-1, clRed, clRed, -1, -1, -1, clRed, clRed, clRed, -1};
     EXPECT_EQ(Attributes(pad), expected);
-    const ParInfo* par = pad.Paragraphs().ParPtr(0);
+    const ParInfo* par = pad.IParList().ParPtr(0);
     EXPECT_EQ(par->ParExtra->DynCodes[1].DynOffset, 3);
     EXPECT_FALSE(par->ParExtra->DynCodes[1].IsActive());
 }
@@ -106,9 +106,9 @@ TEST(ApplyDynRange, RandomRangesMatchAPerCharacterModel) {
         TKestopad pad;
         std::vector<std::u16string> pars;
         for (int i = 0; i < 8; ++i) pars.push_back(std::u16string(rng() % 9, u'x'));
-        test::FillStore(pad.Paragraphs(), pars);
+        test::FillStore(pad.IParList(), pars);
         std::vector<TColor> model = Attributes(pad);
-        const std::u16string text = test::FlatText(pad.Paragraphs());
+        const std::u16string text = test::FlatText(pad.IParList());
         for (int step = 0; step < 600; ++step) {
             std::int32_t a, b;
             do {
@@ -119,7 +119,7 @@ TEST(ApplyDynRange, RandomRangesMatchAPerCharacterModel) {
             const auto colour = static_cast<TColor>(rng() % 4);
             Apply(pad, a, b, colour, apply);
             for (std::int32_t p = std::min(a, b); p < std::max(a, b); ++p) model[static_cast<std::size_t>(p)] = apply ? colour : -1;
-            ASSERT_STORE_OK(pad.Paragraphs(), {.DynChain = true}) << "step " << step;
+            ASSERT_STORE_OK(pad.IParList(), {.DynChain = true}) << "step " << step;
             const std::vector<TColor> shown = Attributes(pad);
             ASSERT_EQ(shown.size(), model.size());
             for (std::size_t i = 0; i < model.size(); ++i)

@@ -58,13 +58,13 @@ TEST(InsertBuf, DocumentedCases) {
     };
     for (const Case& c : cases) {
         TKestopad pad;
-        test::FillStore(pad.Paragraphs(), c.before);
-        pad.Paragraphs().fStaticFormat = c.staticFormat;
+        test::FillStore(pad.IParList(), c.before);
+        pad.IParList().fStaticFormat = c.staticFormat;
         const test::TReplaced r = test::ReplaceText(pad, c.start, c.stop, c.text, c.trim, c.checkFormat);
-        EXPECT_EQ(test::ParagraphTexts(pad.Paragraphs()), c.after) << c.what;
+        EXPECT_EQ(test::ParagraphTexts(pad.IParList()), c.after) << c.what;
         EXPECT_EQ(r.lengthChange, c.lengthChange) << c.what;
         EXPECT_EQ(r.linesChange, c.linesChange) << c.what;
-        EXPECT_STORE_OK(pad.Paragraphs()) << c.what;
+        EXPECT_STORE_OK(pad.IParList()) << c.what;
     }
 }
 
@@ -85,21 +85,21 @@ TEST(InsertBuf, RecordsAtTheRangeEndsAreRemoved) {
     };
     for (const Case& c : cases) {
         TKestopad pad;
-        test::FillStore(pad.Paragraphs(), {u"0123456789"});
-        ParInfo* par = pad.Paragraphs().ParPtr(0);
+        test::FillStore(pad.IParList(), {u"0123456789"});
+        ParInfo* par = pad.IParList().ParPtr(0);
         ParSetDynCount(par, 1);
         par->ParExtra->DynCodes[0] = Keyword(clRed);
         par->ParExtra->DynCodes[0].DynOffset = c.recordOffset;
         const test::TReplaced r = test::ReplaceText(pad, c.start, c.stop, u"x");
         EXPECT_EQ(r.removedDyn, c.removed) << c.what;
-        par = pad.Paragraphs().ParPtr(0);
+        par = pad.IParList().ParPtr(0);
         if (c.offsetAfter < 0) {
             EXPECT_EQ(ParGetDynCount(par), 0) << c.what;
         } else {
             ASSERT_EQ(ParGetDynCount(par), 1) << c.what;
             EXPECT_EQ(par->ParExtra->DynCodes[0].DynOffset, c.offsetAfter) << c.what;
         }
-        EXPECT_STORE_OK(pad.Paragraphs()) << c.what;
+        EXPECT_STORE_OK(pad.IParList()) << c.what;
     }
 }
 
@@ -107,7 +107,7 @@ TEST(InsertBuf, RecordsAtTheRangeEndsAreRemoved) {
 // records follow the text, and the store's sharing counts stay right.
 TEST(InsertBuf, SplitParagraphCarriesAttributes) {
     TKestopad pad;
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     test::FillStore(list, {u"keyword rest"});
     ParInfo* par = list.ParPtr(0);
     ParSetDynCount(par, 2);
@@ -128,7 +128,7 @@ TEST(InsertBuf, SplitParagraphCarriesAttributes) {
 
 TEST(InsertBuf, StaticStylesRunIntoNewParagraphs) {
     TKestopad pad;
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     test::FillStore(list, {u"ab", u"cd"});
     list.fStaticFormat = true;
     test::ReplaceText(pad, 1, 1, u"\x02x\r\ny\x01\r\nz", false, true);
@@ -162,7 +162,7 @@ TEST(InsertBuf, BlockMarksFollowTheParagraphs) {
     };
     for (const Case& c : cases) {
         TKestopad pad;
-        TParagraphsList& list = pad.Paragraphs();
+        TParagraphsList& list = pad.IParList();
         test::FillStore(list, {u"zz", u"aa", u"bb", u"cc", u"dd"});
         makeBlock(list);
         ASSERT_STORE_OK(list);
@@ -177,7 +177,7 @@ TEST(InsertBuf, BlockMarksFollowTheParagraphs) {
 // A wrapped paragraph keeps its line table consistent through in-place edits.
 TEST(InsertBuf, InPlaceEditPatchesTheLineTable) {
     TKestopad pad;
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     test::FillStore(list, {u"aaaa bbbb cccc", u"next"});
     TLinesList lines(list.ParPtr(0));
     lines.SetCount(3);
@@ -203,7 +203,7 @@ TEST(InsertBuf, InPlaceEditPatchesTheLineTable) {
 // The buffer grows with a little slack and shrinks only when much of it would stay empty.
 TEST(InsertBuf, OwnBufferGrowsAndShrinks) {
     TKestopad pad;
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     test::FillStore(list, {std::u16string(200, u'a')});
     ASSERT_EQ(TextBufferCapacity(list.ParPtr(0)->ParText), 204);
     test::ReplaceText(pad, 0, 0, u"bbbb");  // 204 characters and the terminator do not fit
@@ -223,7 +223,7 @@ TEST(InsertBuf, OwnBufferGrowsAndShrinks) {
 // A refused edit changes nothing at all: store, bookkeeping and both navigators.
 TEST(InsertBuf, TextTooLongChangesNothing) {
     TKestopad pad;
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     test::FillStore(list, {u"abc", u"def"});
     list.fModStartPar = 2;
     list.fModStopPar = -1;
@@ -355,7 +355,7 @@ void ExpectCachesRight(TKestopad& pad, TKestoNavigator& nav, const char* what) {
 
 // Gives a random paragraph a table of several display lines, as the layout would.
 void WrapRandomParagraph(std::mt19937& rng, TKestopad& pad) {
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     const auto p = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(list.Count()));
     ParInfo* par = list.ParPtr(p);
     const std::int32_t length = ParGetLength(par);
@@ -391,7 +391,7 @@ void RunRandomEdits(std::uint32_t seed, int steps) {
     std::mt19937 rng(seed);
     std::set<TKestoNavigator*> freed;  // outlives the control, whose end frees navigators
     TKestopad pad;
-    TParagraphsList& list = pad.Paragraphs();
+    TParagraphsList& list = pad.IParList();
     std::vector<std::u16string> start;
     for (int i = 0; i < 1 + static_cast<int>(rng() % 6); ++i) start.push_back(u"abc def");
     test::FillStore(list, start);

@@ -13,8 +13,8 @@ namespace {
 // A control holding the given paragraphs.
 struct Text {
     TKestopad pad;
-    explicit Text(const std::vector<std::u16string>& pars) { test::FillStore(pad.Paragraphs(), pars); }
-    TParagraphsList& List() { return pad.Paragraphs(); }
+    explicit Text(const std::vector<std::u16string>& pars) { test::FillStore(pad.IParList(), pars); }
+    TParagraphsList& List() { return pad.IParList(); }
 };
 
 void AddRecords(ParInfo* par, std::initializer_list<std::int32_t> offsets) {
@@ -325,7 +325,7 @@ TEST(Navigator, EditsMoveOrFreeOtherNavigators) {
     nav2->SetPos(6);
     std::int32_t lengthChange, linesChange;
     bool removedDyn;
-    pad.Paragraphs().InsertBuf(u"xyz", *nav1, *nav2, false, false, lengthChange, linesChange, removedDyn);
+    pad.IParList().InsertBuf(u"xyz", *nav1, *nav2, false, false, lengthChange, linesChange, removedDyn);
     MoveNavigatorsAfterEdit(pad, *nav1, *nav2, 6, 0);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         if (cases[i].after < 0) {
@@ -335,7 +335,7 @@ TEST(Navigator, EditsMoveOrFreeOtherNavigators) {
             EXPECT_EQ(navs[i]->Pos(), cases[i].after) << i;
         }
     }
-    EXPECT_EQ(test::FlatText(pad.Paragraphs()), u"01xyz6789");
+    EXPECT_EQ(test::FlatText(pad.IParList()), u"01xyz6789");
 }
 
 }  // namespace
