@@ -47,7 +47,9 @@ public:
     // ---- Text.
     std::int32_t CharCount() const { return fParagraphs->fTextLen; }
     std::int32_t ParagraphCount() const { return fParagraphs->Count(); }
-    std::int32_t LineCount() const { return fParagraphs->fVisibleLineCount; }
+    // Display lines, hidden ones included; VisibleLineCount leaves out those of folded blocks.
+    std::int32_t LineCount() const { return fParagraphs->fTrueLineCount; }
+    std::int32_t VisibleLineCount() const { return fParagraphs->fVisibleLineCount; }
     // Set by every edit and by loading; the application clears it when it saves.
     bool Modified() const { return fModified; }
     void SetModified(bool v) { fModified = v; }

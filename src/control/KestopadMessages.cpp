@@ -186,7 +186,7 @@ std::int32_t TKestopad::CaretPixelWidth() {
 void TKestopad::RefreshView() {
     if (!HasWindow()) return;
     const std::int32_t height = std::max(1, fLineHeight);
-    const std::int32_t limit = std::max(LineCount() - fDisplayLines + 1, 0);
+    const std::int32_t limit = std::max(VisibleLineCount() - fDisplayLines + 1, 0);
     if (fTopOrigin / height > limit) {
         fTopOrigin = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{limit} * height, INT32_MAX));
         fDisplayTop->SetVisibleLineNumber(limit);
