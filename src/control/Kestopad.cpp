@@ -4,7 +4,11 @@
 
 namespace kesto {
 
-TKestopad::TKestopad(TComponent* AOwner) : TWinControl(AOwner), fParagraphs(std::make_shared<TParagraphsList>()) {
+TKestopad::TKestopad(TComponent* AOwner)
+    : TWinControl(AOwner),
+      fParagraphs(std::make_shared<TParagraphsList>()),
+      fPars(std::make_unique<TKestoParaStrings>(*this)),
+      fLines(std::make_unique<TKestoLinesStrings>(*this)) {
     fDisplayTop = new TKestoNavigator(this);
     fSelStart = new TKestoNavigator(this);
     fSelStop = new TKestoNavigator(this);

@@ -6,6 +6,7 @@
 
 #include "control/CollapseLink.h"
 #include "control/EditAction.h"
+#include "control/KestopadStrings.h"
 #include "control/KestopadTypes.h"
 #include "control/NotifyList.h"
 #include "control/UndoHistory.h"
@@ -65,6 +66,24 @@ public:
     // unit per character.
     virtual void LoadFromStream(TStream& Stream, bool Ascii);
     virtual void SaveToStream(TStream& Stream, bool Ascii);
+    // The same in any text form. Exact keeps the text as the stream or store has it: no
+    // trailing blanks dropped, no stray codes left out, whatever the options say (copies).
+    void LoadText(TStream& Stream, TTextForm Form, bool Exact);
+    void SaveText(TStream& Stream, TTextForm Form, bool Exact);
+    // The text as string lists: one string per paragraph, and one per display line.
+    TKestoParaStrings& Paragraphs() { return *fPars; }
+    TKestoLinesStrings& Lines() { return *fLines; }
+    void SetLines(const TStrings& Value) { fLines->Assign(Value); }
+    std::u16string GetParText(std::int32_t i);
+    // The characters of true display line i; empty outside the text.
+    std::u16string GetLineText(std::int32_t i);
+    // Replaces paragraph i's text, adding the missing paragraphs in one edit first.
+    void SetParText(std::int32_t i, const std::u16string& s);
+    // Where true display line i is (folded paragraphs counted), and the true line of a place.
+    void LocateTrueLine(std::int32_t i, std::int32_t& Par, std::int32_t& Line);
+    // Puts Nav at the start of true display line i, laying out up to it when needed.
+    void PlaceOnTrueLine(TKestoNavigator& Nav, std::int32_t i);
+    std::int32_t TrueLineOf(TKestoNavigator& Nav);
     // What the last load and save reported (a zero that ended the text, what the byte form
     // could not hold).
     const TLoadReport& LastLoadReport() const { return fLastLoad; }
@@ -193,7 +212,7 @@ public:
     void SetSelText(const std::u16string& v);
     std::int32_t SelPar() { return fcp->ParNumber(); }
     void SetSelPar(std::int32_t v);
-    std::int32_t SelLine() { return fcp->TrueLineNumber(); }
+    std::int32_t SelLine() { return TrueLineOf(*fcp); }
     void SetSelLine(std::int32_t v);
     std::int32_t SelCol() { return fcp->Col() + static_cast<std::int32_t>(fExtraCols.size()); }
     void SetSelCol(std::int32_t v);
@@ -367,11 +386,11 @@ private:
     void SelectRange(std::int32_t Start, std::int32_t Stop);
     std::int32_t NextUndoGroup();
     void ReplayUndo(bool Forward);
-    // The true display line i as paragraph and line, counting hidden paragraphs too.
-    bool LocateTrueLine(std::int32_t i, std::int32_t& Par, std::int32_t& Line);
 
     // Shared so that a load or save in progress keeps the text while a handler destroys the control.
     std::shared_ptr<TParagraphsList> fParagraphs;
+    std::unique_ptr<TKestoParaStrings> fPars;
+    std::unique_ptr<TKestoLinesStrings> fLines;
     std::vector<TKestoNavigator*> fNavigators;
     TLinesList fTmpLines;
     TKestoNavigator* fDisplayTop;

@@ -23,7 +23,11 @@ TListProgressEvent TKestopad::ProgressReporter() {
     };
 }
 
-void TKestopad::LoadFromStream(TStream& Stream, bool Ascii) {
+void TKestopad::LoadFromStream(TStream& Stream, bool Ascii) { LoadText(Stream, Ascii ? tfBytes : tfUtf16, false); }
+
+void TKestopad::SaveToStream(TStream& Stream, bool Ascii) { SaveText(Stream, Ascii ? tfBytes : tfUtf16, false); }
+
+void TKestopad::LoadText(TStream& Stream, TTextForm Form, bool Exact) {
     const std::shared_ptr<TParagraphsList> keep = fParagraphs;  // the store outlives a handler's destruction
     TParagraphsList& list = *keep;
     const auto alive = fAlive;
@@ -76,7 +80,7 @@ void TKestopad::LoadFromStream(TStream& Stream, bool Ascii) {
         {
             const TRaisedFlag loading(fLoadingContent, fAlive);
             TkpsLineBreak lineBreak = static_cast<TkpsLineBreak>(LineBreak);
-            fLastLoad = list.LoadFromStream(Stream, Ascii, NullReplacement, fOptions.Contains(kpoDiscardTrailingSpaces),
+            fLastLoad = list.LoadFromStream(Stream, Form, NullReplacement, !Exact && fOptions.Contains(kpoDiscardTrailingSpaces),
                                             lineBreak, ProgressReporter(), static_cast<std::int32_t>(ProgressInterval));
             if (fOptions.Contains(kpoAutoLineBreak)) LineBreak = static_cast<TKestoLineBreak>(lineBreak);
         }
@@ -95,11 +99,12 @@ void TKestopad::LoadFromStream(TStream& Stream, bool Ascii) {
     Change();
 }
 
-void TKestopad::SaveToStream(TStream& Stream, bool Ascii) {
+void TKestopad::SaveText(TStream& Stream, TTextForm Form, bool Exact) {
     const std::shared_ptr<TParagraphsList> keep = fParagraphs;
     const TRaisedFlag saving(fSavingContent, fAlive);
     try {
-        fLastSave = keep->SaveToStream(Stream, Ascii, StripStrayCtrlCodes, fOptions.Contains(kpoDiscardTrailingSpaces),
+        fLastSave = keep->SaveToStream(Stream, Form, !Exact && StripStrayCtrlCodes,
+                                       !Exact && fOptions.Contains(kpoDiscardTrailingSpaces),
                                        static_cast<TkpsLineBreak>(LineBreak), ProgressReporter(),
                                        static_cast<std::int32_t>(ProgressInterval));
     } catch (const TControlDestroyed&) {

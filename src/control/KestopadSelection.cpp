@@ -85,20 +85,105 @@ void TKestopad::SetSelPar(std::int32_t v) {
 }
 
 void TKestopad::SetSelLine(std::int32_t v) {
-    TKestoNavigator& nav = *ftmpnav1;
-    if (fWordWrap) {
-        nav.SetTrueLineNumber(v);
-        // Lines of paragraphs not laid out yet are not known: lay out up to there first.
-        if (HasWindow() && nav.ParNumber() >= fParagraphs->fUpdateStartPar) {
-            const auto alive = fAlive;
-            FormatPars(fParagraphs->fUpdateStartPar, nav.ParNumber(), false, false);
-            if (!*alive) return;
-            nav.SetTrueLineNumber(v);
-        }
-    } else {
-        nav.SetParNumber(Clamp(v, 0, ParagraphCount() - 1));
+    const auto alive = fAlive;
+    PlaceOnTrueLine(*ftmpnav1, v);
+    if (*alive) SetSelStart(ftmpnav1->Pos());
+}
+
+void TKestopad::PlaceOnTrueLine(TKestoNavigator& Nav, std::int32_t i) {
+    TParagraphsList& list = *fParagraphs;
+    if (!fWordWrap && fAlignment == taLeftJustify) {
+        Nav.SetParNumber(Clamp(i, 0, list.Count() - 1));
+        return;
     }
-    SetSelStart(nav.Pos());
+    const auto alive = fAlive;
+    std::int32_t par = 0, line = 0;
+    LocateTrueLine(i, par, line);
+    // The lines of paragraphs not laid out yet are not known: lay out up to there first.
+    while (HasWindow() && par >= list.fUpdateStartPar && list.fUpdateStartPar < list.Count()) {
+        const std::int32_t pending = list.fUpdateStartPar;
+        FormatPars(pending, par, false, false);
+        if (!*alive) return;
+        LocateTrueLine(i, par, line);
+        if (list.fUpdateStartPar == pending) break;
+    }
+    Nav.SetParNumber(par);
+    Nav.SetParLine(line);
+}
+
+void TKestopad::LocateTrueLine(std::int32_t i, std::int32_t& Par, std::int32_t& Line) {
+    TParagraphsList& list = *fParagraphs;
+    i = Clamp(i, 0, list.fTrueLineCount - 1);
+    if (list.fTrueLineCount == list.fVisibleLineCount) {
+        // Nothing folded: visible numbering is true numbering.
+        ftmpnav2->SetTrueLineNumber(i);
+        Par = ftmpnav2->ParNumber();
+        Line = ftmpnav2->ParLine();
+        return;
+    }
+    std::int32_t before = 0;
+    for (Par = 0; Par < list.Count() - 1; ++Par) {
+        const std::int32_t lines = ParGetLineCount(list.ParPtr(Par));
+        if (i < before + lines) break;
+        before += lines;
+    }
+    Line = std::min(i - before, ParGetLineCount(list.ParPtr(Par)) - 1);
+}
+
+std::int32_t TKestopad::TrueLineOf(TKestoNavigator& Nav) {
+    TParagraphsList& list = *fParagraphs;
+    if (list.fTrueLineCount == list.fVisibleLineCount || (!fWordWrap && fAlignment == taLeftJustify)) return Nav.TrueLineNumber();
+    std::int64_t before = 0;
+    for (std::int32_t p = 0; p < Nav.ParNumber(); ++p) before += ParGetLineCount(list.ParPtr(p));
+    return static_cast<std::int32_t>(before + Nav.ParLine());
+}
+
+std::u16string TKestopad::GetParText(std::int32_t i) {
+    if (i < 0 || i >= ParagraphCount()) RaiseListIndexError();
+    const ParInfo* par = fParagraphs->ParPtr(i);
+    return {par->ParText, static_cast<std::size_t>(ParGetLength(par))};
+}
+
+std::u16string TKestopad::GetLineText(std::int32_t i) {
+    if (i < 0 || i >= LineCount()) return {};
+    const auto alive = fAlive;
+    PlaceOnTrueLine(*ftmpnav1, i);
+    if (!*alive) return {};
+    return ftmpnav1->Line();
+}
+
+void TKestopad::SetParText(std::int32_t i, const std::u16string& s) {
+    if (i < 0) RaiseListIndexError();
+    const auto alive = fAlive;
+    const std::int32_t caretPar = SelPar();
+    if (i == caretPar) SetSelStart(fParagraphs->ParPtr(i)->StartOffset);
+    std::int32_t keep = SelStart();
+    const std::int32_t keepLength = SelLength();
+    const std::int32_t charsBefore = CharCount();
+    BeginUpdate();
+    try {
+        if (i >= ParagraphCount()) {
+            // All the missing paragraphs in one edit.
+            std::u16string breaks;
+            for (std::int32_t p = ParagraphCount(); p <= i; ++p) breaks += u"\r\n";
+            SelectRange(CharCount(), CharCount());
+            SetSelTextBuf(breaks.c_str());
+            if (!*alive) return;
+        }
+        const ParInfo* par = fParagraphs->ParPtr(i);
+        SelectRange(par->StartOffset, par->StartOffset + ParGetLength(par));
+        SetSelTextBuf(s.c_str());
+        if (!*alive) return;
+    } catch (...) {
+        if (*alive) EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    if (!*alive) return;
+    // The caret stays on the character it was on.
+    if (i < caretPar) keep += CharCount() - charsBefore;
+    SetSelStart(keep);
+    if (i != caretPar) SetSelLength(keepLength);
 }
 
 void TKestopad::SetSelCol(std::int32_t v) {

@@ -19,6 +19,41 @@ int TStrings::Add(const std::u16string& S) {
     return index;
 }
 
+std::u16string TStrings::GetText() const {
+    std::u16string text;
+    for (int i = 0; i < Count(); ++i) text += Get(i) + u"\r\n";
+    return text;
+}
+
+void TStrings::SetText(const std::u16string& Value) {
+    BeginUpdate();
+    try {
+        Clear();
+        std::u16string line;
+        for (std::size_t i = 0; i < Value.size(); ++i) {
+            const char16_t c = Value[i];
+            if (c != u'\r' && c != u'\n') {
+                line += c;
+                continue;
+            }
+            if (i + 1 < Value.size() && Value[i + 1] != c && (Value[i + 1] == u'\r' || Value[i + 1] == u'\n')) ++i;
+            Add(line);
+            line.clear();
+        }
+        if (!line.empty()) Add(line);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+int TStrings::IndexOf(const std::u16string& S) const {
+    for (int i = 0; i < Count(); ++i)
+        if (Get(i) == S) return i;
+    return -1;
+}
+
 void TStrings::BeginUpdate() {
     if (fUpdateCount == 0) SetUpdateState(true);
     ++fUpdateCount;

@@ -19,8 +19,12 @@ public:
     virtual void Delete(int Index) = 0;
     virtual void Clear() = 0;
     virtual void Put(int Index, const std::u16string& S);
-
-    int Add(const std::u16string& S);
+    // Answers the index of the added string.
+    virtual int Add(const std::u16string& S);
+    // The strings, each followed by CR LF; setting it splits at CR LF, LF CR, CR or LF.
+    virtual std::u16string GetText() const;
+    virtual void SetText(const std::u16string& Value);
+    int IndexOf(const std::u16string& S) const;
     void BeginUpdate();
     void EndUpdate();
     bool Updating() const { return fUpdateCount > 0; }
