@@ -177,8 +177,6 @@ public:
     void DoDynParse(std::int32_t StartPar, std::int32_t StopPar, bool SectionsOnly);
     // Throws away all dynamic formatting (fixed styles too) and parses and lays out anew.
     void ReApplyKeywords();
-    // The attribute in force at the old end of the stretch an edit re-parses.
-    DynInfoRec fOldFinalDyn;
 
     // ---- Layout.
     // Lays out paragraphs StartPar..StopPar (only the pending, unformatted ones unless Force).

@@ -15,7 +15,8 @@ void TKestopad::ParseStartStopUpTo(std::int32_t ParNb) {
         start.SetParNumber(p);
         stop.SetParNumber(p);
         stop.SetParOffset(ParGetLength(list.ParPtr(p)));
-        DynInfoRec expected = fOldFinalDyn;  // a copy: only the edit path hands in its own
+        // A whole paragraph is parsed: the pass expects what starts the next one.
+        DynInfoRec expected = NullDyn;
         ParseSections(*this, start, stop, expected);
     };
     // The paragraph asked for is parsed even where the parsed range already covers it.
