@@ -3,13 +3,12 @@
 // followed by the update of the control's other navigators, as every edit of the control does.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <random>
 #include <vector>
 
 #include "Corpus.h"
 #include "LoadedStore.h"
+#include "Samples.h"
 #include "control/Kestopad.h"
 #include "textstore/NavigatorEdits.h"
 
@@ -19,7 +18,8 @@ namespace {
 constexpr std::int32_t kParagraphs = 1000000;
 constexpr int kNavigators = 10;  // about as many as a control keeps
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Microseconds;
 
 struct Editor {
     TKestopad pad;
@@ -44,13 +44,6 @@ struct Editor {
     }
 };
 
-double Percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
-}
-
-double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
 void BM_TypeAtRandomPlaces(benchmark::State& state) {
     Editor editor;
     std::mt19937 rng(42);
@@ -67,8 +60,7 @@ void BM_TypeAtRandomPlaces(benchmark::State& state) {
             times.push_back(Microseconds(Clock::now() - begin));
         }
     }
-    state.counters["median_us"] = Percentile(times, 0.5);
-    state.counters["p99_us"] = Percentile(times, 0.99);
+    bench::ReportPercentiles(state, "", times);
     state.counters["paragraphs"] = editor.pad.ParagraphCount();
 }
 BENCHMARK(BM_TypeAtRandomPlaces)->Unit(benchmark::kMillisecond)->Iterations(1);
