@@ -40,10 +40,15 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
     TParagraphsList& list = *fParagraphs;
     const auto alive = fAlive;
 
-    // An end between the CR and the LF of a break takes the whole break.
-    for (TKestoNavigator* end : {fSelStart, fSelStop}) {
-        const std::int32_t length = ParGetLength(end->Par());
-        if (end->ParOffset() > length) end->SetParOffset(length);
+    // An end between the CR and the LF of a break takes the whole break: the start goes
+    // before the CR, the stop of a selection past the LF (an empty one stays before the CR).
+    const bool emptySelection = fSelStart->Pos() == fSelStop->Pos();
+    if (fSelStart->ParOffset() > ParGetLength(fSelStart->Par())) fSelStart->SetParOffset(ParGetLength(fSelStart->Par()));
+    if (fSelStop->ParOffset() > ParGetLength(fSelStop->Par())) {
+        if (emptySelection)
+            fSelStop->Assign(*fSelStart);
+        else
+            fSelStop->SetPos(fSelStop->Pos() + 1);
     }
     const std::int32_t span = fSelStop->Pos() - fSelStart->Pos();
     fSelLen = fSelLen < 0 ? -span : span;
@@ -276,7 +281,7 @@ void TKestopad::StripStrayCodes(std::int32_t FromPar, std::int32_t ToPar, bool R
                 fUndo.ReplaceAt(last, TUndoRecord(r.Start(), r.Stop(), fUndoGroup, r.Text()));
             }
             grouped = true;
-            const std::int32_t start = list.ParPtr(p)->StartOffset;
+            const std::int32_t start = list.StartOffsetOf(p);
             for (const std::int32_t at : {j, i}) {
                 SelectRange(start + at, start + at + 1);
                 ReplaceSelection(nullptr, false);
@@ -299,7 +304,6 @@ void TKestopad::DeleteColumnBlock() {
     try {
         list.BeginOffsetBatch();
         for (std::int32_t p = first; p <= last; ++p) {
-            list.SettleOffsets(p + 1);
             const std::int32_t a = ColumnToOffset(p, left);
             const std::int32_t b = ColumnToOffset(p, right);
             if (b <= a) continue;

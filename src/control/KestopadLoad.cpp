@@ -155,8 +155,7 @@ void TKestopad::DiscardTrailingBlanks() {
         try {
             list.BeginOffsetBatch();
             for (std::int32_t p = 0; p < list.Count(); ++p) {
-                list.SettleOffsets(p + 1);
-                const ParInfo* par = list.ParPtr(p);
+                    const ParInfo* par = list.ParPtr(p);
                 const std::int32_t length = ParGetLength(par);
                 std::int32_t keep = length;
                 while (keep > 0 && IsBlank(par->ParText[keep - 1])) --keep;

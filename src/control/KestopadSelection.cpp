@@ -354,12 +354,10 @@ void TKestopad::InsertBlock(const std::u16string& Block) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::int32_t p = first + static_cast<std::int32_t>(i);
             if (p >= list.Count()) {
-                list.SettleOffsets(list.Count() - 1);
                 SelectRange(CharCount(), CharCount());
                 SetSelTextBuf(u"\r\n");
                 if (!*alive) return;
             }
-            list.SettleOffsets(p + 1);
             const std::int32_t offset = ColumnToOffset(p, column);
             const std::u16string text = std::u16string(static_cast<std::size_t>(MissingColumns(p, column)), u' ') + lines[i];
             fBlockSelection = false;

@@ -23,7 +23,10 @@ std::int32_t TKestopad::NextUndoGroup() {
     return fLastUndoGroup;
 }
 
-bool TKestopad::CanUndo() { return fUndo.Level() >= (fInUndo ? 2 : 1); }
+bool TKestopad::CanUndo() {
+    const std::int32_t level = fUndo.Level();
+    return level >= (fInUndo ? 2 : 1) && !fUndo.IsIncomplete(level - 1);
+}
 
 bool TKestopad::CanRedo() { return fInUndo ? fUndo.Level() <= fUndo.Count() : fUndo.Level() < fUndo.Count(); }
 
@@ -32,9 +35,13 @@ void TKestopad::Undo() { ReplayUndo(false); }
 void TKestopad::Redo() { ReplayUndo(true); }
 
 void TKestopad::ReplayUndo(bool Forward) {
+    if (!Forward && fUndo.Level() > 0 && fUndo.IsIncomplete(fUndo.Level() - 1)) return;
     const auto alive = fAlive;
     const TRaisedFlag replaying(fInUndo, fAlive);
     BeginUpdate();
+    // A group's records usually follow one another through the text (a column block): the
+    // records after each step are shifted once for the whole group.
+    fParagraphs->BeginOffsetBatch();
     try {
         for (;;) {
             std::int32_t i;
@@ -61,9 +68,13 @@ void TKestopad::ReplayUndo(bool Forward) {
             if (group == 0 || next < 0 || next >= fUndo.Count() || fUndo.At(next).Group() != group) break;
         }
     } catch (...) {
-        if (*alive) EndUpdate();
+        if (*alive) {
+            fParagraphs->EndOffsetBatch();
+            EndUpdate();
+        }
         throw;
     }
+    fParagraphs->EndOffsetBatch();
     fUndo.Break = true;
     EndUpdate();
 }

@@ -84,6 +84,7 @@ void TUndoHistory::ReplaceAt(std::int32_t i, TUndoRecord rec) {
 void TUndoHistory::Delete(std::int32_t i) {
     if (i < 0 || i >= Count()) RaiseListIndexError();
     const auto at = fRecords.begin() + i;
+    if (i == 0) fCutGroup = at->Group();
     fTotalSize -= at->Capacity();
     fRecords.erase(at);
     if (i < fLevel) --fLevel;
@@ -93,6 +94,14 @@ void TUndoHistory::Clear() {
     fRecords.clear();
     fLevel = 0;
     fTotalSize = 0;
+    fCutGroup = 0;
+}
+
+bool TUndoHistory::IsIncomplete(std::int32_t i) const {
+    const std::int32_t group = At(i).Group();
+    if (group == 0 || group != fCutGroup) return false;
+    while (i > 0 && At(i - 1).Group() == group) --i;
+    return i == 0;
 }
 
 void TUndoHistory::SetMaxLevel(std::int32_t v) {
@@ -203,6 +212,7 @@ void TUndoHistory::LoadFromStream(TStream& Stream) {
     fRecords = std::move(records);
     fLevel = level;
     fTotalSize = total;
+    fCutGroup = 0;
 }
 
 }  // namespace kesto

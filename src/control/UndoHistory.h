@@ -88,6 +88,10 @@ public:
     void RecordEdit(std::int32_t SelStart, std::u16string_view Selected, std::int32_t CaretPos, std::int32_t Group,
                     std::int32_t Stop);
 
+    // Record i belongs to a group whose oldest records the limits dropped: undoing the rest
+    // would leave half of one step undone, so it cannot be undone any more.
+    bool IsIncomplete(std::int32_t i) const;
+
     // The largest group id held, 0 when none.
     std::int32_t MaxGroup() const;
 
@@ -107,6 +111,7 @@ private:
     std::int64_t fTotalSize = 0;
     std::int32_t fMaxLevel = 65536;
     std::int32_t fMaxSpace = 4194304;
+    std::int32_t fCutGroup = 0;  // the group of the oldest record dropped last
 };
 
 }  // namespace kesto

@@ -94,7 +94,7 @@ void TKestoNavigator::Place(std::int32_t n, std::int32_t o, std::int32_t dynNb, 
     if (fNavLines) fNavLines->SetPar(fPar);
     fParNb = n;
     fOffset = o;
-    fPos = fPar->StartOffset + o;
+    fPos = List().StartOffsetOf(fParNb) + o;
     fDynNb = dynNb;
     fParLine = line;
 }
@@ -107,22 +107,20 @@ void TKestoNavigator::FindPar() {
     const std::int32_t guess =
         list.fTextLen > 0 ? static_cast<std::int32_t>(std::int64_t{pos} * (count - 2) / list.fTextLen) : 0;
     const std::int32_t n = SearchPar(
-        count, guess, [&](std::int32_t p) { return pos < list.ParPtr(p)->StartOffset; },
-        [&](std::int32_t p) {
-            const ParInfo* par = list.ParPtr(p);
-            return pos > par->StartOffset + ParGetLength(par) + 1;
-        });
+        count, guess, [&](std::int32_t p) { return pos < list.StartOffsetOf(p); },
+        [&](std::int32_t p) { return pos > list.StartOffsetOf(p) + ParGetLength(list.ParPtr(p)) + 1; });
     fPar = list.ParPtr(n);
     fParNb = n;
-    fOffset = pos - fPar->StartOffset;
+    fOffset = pos - list.StartOffsetOf(n);
     fDynNb = -1;
     fParLine = -1;
 }
 
 void TKestoNavigator::SetPos(std::int32_t v) {
     if (fKPemo != nullptr) v = Clamp(v, 0, List().fTextLen);
-    if (fPar != nullptr && v >= fPos && v <= fPar->StartOffset + ParGetLength(fPar) + 1) {
-        fOffset = v - fPar->StartOffset;
+    const std::int32_t start = fPar != nullptr ? List().StartOffsetOf(fParNb) : 0;
+    if (fPar != nullptr && v >= fPos && v <= start + ParGetLength(fPar) + 1) {
+        fOffset = v - start;
         if (fDynNb >= 0) {
             const std::int32_t count = ParGetDynCount(fPar);
             while (fDynNb < count && fPar->ParExtra->DynCodes[static_cast<std::size_t>(fDynNb)].DynOffset < fOffset)
@@ -135,8 +133,8 @@ void TKestoNavigator::SetPos(std::int32_t v) {
     } else {
         fDynNb = -1;
         fParLine = -1;
-        if (fPar != nullptr && v >= fPar->StartOffset && v <= fPar->StartOffset + ParGetLength(fPar) + 1) {
-            fOffset = v - fPar->StartOffset;
+        if (fPar != nullptr && v >= start && v <= start + ParGetLength(fPar) + 1) {
+            fOffset = v - start;
         } else {
             fPar = nullptr;
             fParNb = -1;
@@ -162,7 +160,7 @@ void TKestoNavigator::PlaceOnLine(std::int32_t n, std::int32_t l) {
     fPar = List().ParPtr(n);
     fParNb = n;
     TLinesList& lines = NavLines();
-    const std::int32_t line = Clamp(l - fPar->StartLine, 0, lines.Count() - 1);
+    const std::int32_t line = Clamp(l - List().StartLineOf(n), 0, lines.Count() - 1);
     const LineInfo info = lines.Get(line);
     Place(n, info.Start, static_cast<std::int32_t>(info.StartDynNb), line);
 }
@@ -185,7 +183,7 @@ void TKestoNavigator::SetParOffset(std::int32_t o) {
     FindPar();
     o = Clamp(o, 0, ParGetLength(fPar));
     fOffset = o;
-    fPos = fPar->StartOffset + o;
+    fPos = List().StartOffsetOf(fParNb) + o;
     if (fDynNb >= 0) fDynNb = CountDynBefore(o);
     if (fParLine >= 0) {
         // A position on a line boundary counts as the end of the earlier line.
@@ -218,7 +216,8 @@ void TKestoNavigator::SetParLine(std::int32_t l) {
 
 std::int32_t TKestoNavigator::TrueLineNumber() {
     if (!Host().WordWrap()) return ParNumber();
-    return Par()->StartLine + ParLine();
+    FindPar();
+    return List().StartLineOf(fParNb) + ParLine();
 }
 
 void TKestoNavigator::SetTrueLineNumber(std::int32_t l) {
@@ -232,18 +231,16 @@ void TKestoNavigator::SetTrueLineNumber(std::int32_t l) {
     l = Clamp(l, 0, total - 1);
     const std::int32_t guess = total > 0 ? static_cast<std::int32_t>(std::int64_t{count} * l / total) : 0;
     const std::int32_t n = SearchPar(
-        count, guess, [&](std::int32_t p) { return l < list.ParPtr(p)->StartLine; },
-        [&](std::int32_t p) {
-            const ParInfo* par = list.ParPtr(p);
-            return l >= par->StartLine + ParGetLineCount(par);
-        });
+        count, guess, [&](std::int32_t p) { return l < list.StartLineOf(p); },
+        [&](std::int32_t p) { return l >= list.StartLineOf(p) + ParGetLineCount(list.ParPtr(p)); });
     PlaceOnLine(n, l);
 }
 
 std::int32_t TKestoNavigator::VisibleLineNumber() {
     ParInfo* par = Par();
-    if (par->ParState.Contains(kppHidden)) return par->StartLine;
-    return par->StartLine + ParLine();
+    const std::int32_t start = List().StartLineOf(fParNb);
+    if (par->ParState.Contains(kppHidden)) return start;
+    return start + ParLine();
 }
 
 void TKestoNavigator::SetVisibleLineNumber(std::int32_t l) {
@@ -251,7 +248,7 @@ void TKestoNavigator::SetVisibleLineNumber(std::int32_t l) {
     const std::int32_t count = list.Count();
     if (!Host().WordWrap() && Host().Alignment() == taLeftJustify && l >= 0 && l < count) {
         const ParInfo* par = list.ParPtr(l);
-        if (!par->ParState.Contains(kppHidden) && par->StartLine == l) {
+        if (!par->ParState.Contains(kppHidden) && list.StartLineOf(l) == l) {
             SetParNumber(l);
             return;
         }
@@ -264,8 +261,8 @@ void TKestoNavigator::SetVisibleLineNumber(std::int32_t l) {
     if (visible - currentLine != 0)
         guess = static_cast<std::int32_t>(current + std::int64_t{count - current} * (l - currentLine) / (visible - currentLine));
     const std::int32_t n = SearchPar(
-        count, guess, [&](std::int32_t p) { return l < list.ParPtr(p)->StartLine; },
-        [&](std::int32_t p) { return p + 1 < count && list.ParPtr(p + 1)->StartLine <= l; });
+        count, guess, [&](std::int32_t p) { return l < list.StartLineOf(p); },
+        [&](std::int32_t p) { return p + 1 < count && list.StartLineOf(p + 1) <= l; });
     PlaceOnLine(n, l);
 }
 
@@ -278,7 +275,7 @@ void TKestoNavigator::SetCol(std::int32_t c) {
     const std::int32_t lineIndex = ParLine();
     const LineInfo line = NavLines().Get(lineIndex);
     fOffset = line.Start + Clamp(c, 0, line.Stop - line.Start);
-    fPos = fPar->StartOffset + fOffset;
+    fPos = List().StartOffsetOf(fParNb) + fOffset;
     fDynNb = -1;
 }
 
@@ -403,11 +400,11 @@ bool TKestoNavigator::BackToDyn(std::int32_t Min) {
         const ParInfo* par = list.ParPtr(p);
         if (index > 0) {
             const std::int32_t offset = par->ParExtra->DynCodes[static_cast<std::size_t>(index - 1)].DynOffset;
-            if (par->StartOffset + offset < Min) return false;
+            if (list.StartOffsetOf(p) + offset < Min) return false;
             Place(p, offset, index - 1, -1);
             return true;
         }
-        if (p == 0 || par->StartOffset <= Min) return false;
+        if (p == 0 || list.StartOffsetOf(p) <= Min) return false;
         --p;
         index = ParGetDynCount(list.ParPtr(p));
     }
@@ -421,11 +418,11 @@ bool TKestoNavigator::ForwardToDyn(std::int32_t Max) {
         const ParInfo* par = list.ParPtr(p);
         if (index < ParGetDynCount(par)) {
             const std::int32_t offset = par->ParExtra->DynCodes[static_cast<std::size_t>(index)].DynOffset;
-            if (std::int64_t{par->StartOffset} + offset > Max) return false;
+            if (std::int64_t{list.StartOffsetOf(p)} + offset > Max) return false;
             Place(p, offset, index, -1);
             return true;
         }
-        if (p == list.Count() - 1 || std::int64_t{par->StartOffset} + ParGetLength(par) >= Max) return false;
+        if (p == list.Count() - 1 || std::int64_t{list.StartOffsetOf(p)} + ParGetLength(par) >= Max) return false;
         ++p;
         index = 0;
     }

@@ -31,7 +31,7 @@ void MoveNavigatorsAfterEdit(INavigatorHost& host, TKestoNavigator& Nav1, TKesto
                 nav->fParLine = -1;
                 nav->fParNb = endPar;
                 nav->fPar = Nav2.fPar;
-                nav->fOffset = nav->fPos - nav->fPar->StartOffset;
+                nav->fOffset = nav->fPos - list.StartOffsetOf(endPar);
             } else if (parChange != 0) {
                 nav->fParNb += parChange;
                 nav->fPar = list.ParPtr(nav->fParNb);

@@ -10,13 +10,12 @@ TParagraphsList::~TParagraphsList() { CleanUp(); }
 
 void TParagraphsList::ExtendMods(std::int32_t startpar, std::int32_t startline, std::int32_t stoppar) {
     if (fModStopPar < fModStartPar) {
-        const ParInfo* last = ParPtr(Count() - 1);
         fModStartPar = Count();
-        fModStartLine = last->StartLine + ParGetLineCount(last);
+        fModStartLine = StartLineOf(Count() - 1) + ParGetLineCount(ParPtr(Count() - 1));
     }
     if (startpar <= fModStartPar) {
         fModStartPar = startpar;
-        fModStartLine = std::min(fModStartLine, ParPtr(startpar)->StartLine + startline);
+        fModStartLine = std::min(fModStartLine, StartLineOf(startpar) + startline);
     }
     fModStopPar = std::max(fModStopPar, stoppar);
     if (startpar <= fLastStartStopParsed) fLastStartStopParsed = startpar - 1;
@@ -49,10 +48,13 @@ void TParagraphsList::UpdateOffsetsLines(std::int32_t FromPar, std::int32_t OffC
         ShiftRange(FromPar, Count(), OffChange, LineChange);
         return;
     }
+    // The pending shift moves to start at FromPar: edits going forward settle the records they
+    // pass, edits going backward take the few records between back into the pending part.
     if (FromPar >= fBatchFrom)
         SettleOffsets(FromPar - 1);
     else
-        ShiftRange(FromPar, fBatchFrom, OffChange, LineChange);
+        ShiftRange(FromPar, fBatchFrom, -fBatchOffset, -fBatchLines);
+    fBatchFrom = FromPar;
     fBatchOffset += OffChange;
     fBatchLines += LineChange;
 }
@@ -66,6 +68,7 @@ void TParagraphsList::ShiftRange(std::int32_t From, std::int32_t To, std::int32_
 }
 
 void TParagraphsList::BeginOffsetBatch() {
+    if (fBatchDepth++ > 0) return;
     fBatching = true;
     fBatchFrom = 0;
     fBatchOffset = 0;
@@ -73,6 +76,7 @@ void TParagraphsList::BeginOffsetBatch() {
 }
 
 void TParagraphsList::EndOffsetBatch() {
+    if (fBatchDepth == 0 || --fBatchDepth > 0) return;
     SettleOffsets(Count() - 1);
     fBatching = false;
 }

@@ -104,11 +104,20 @@ public:
     // Edits that go through many paragraphs in order (column blocks) would shift all records
     // after each one: inside a batch the shift of the records from a moving index on is kept
     // pending, applied as the edits move forward and at the end, so the batch costs one pass.
-    // Records past the last edit are exact only after SettleOffsets or EndOffsetBatch.
+    // Records past the last edit are exact only after SettleOffsets or EndOffsetBatch; the
+    // navigators read them through StartOffsetOf and StartLineOf, which are always right.
+    // Batches nest; the outermost end settles.
     void BeginOffsetBatch();
     void EndOffsetBatch();
     // Makes the records up to paragraph p exact.
     void SettleOffsets(std::int32_t p);
+    // A paragraph's StartOffset and StartLine as they are, also inside a batch.
+    std::int32_t StartOffsetOf(std::int32_t p) const {
+        return ParPtr(p)->StartOffset + (fBatching && p >= fBatchFrom ? fBatchOffset : 0);
+    }
+    std::int32_t StartLineOf(std::int32_t p) const {
+        return ParPtr(p)->StartLine + (fBatching && p >= fBatchFrom ? fBatchLines : 0);
+    }
 
     // Raises "Text too long" unless the text can grow by lengthChange and stay below 2^31.
     void CheckLengthChange(std::int64_t lengthChange) const;
@@ -139,6 +148,7 @@ private:
     // The records after AfterPar moved by Change places (paragraphs added or removed).
     void ParagraphsMoved(std::int32_t AfterPar, std::int32_t Change);
 
+    int fBatchDepth = 0;
     bool fBatching = false;
     std::int32_t fBatchFrom = 0;  // records from here on lack the pending shift
     std::int32_t fBatchOffset = 0, fBatchLines = 0;
