@@ -510,5 +510,29 @@ TEST(UndoCases, LoadingDamagedHistories) {
     EXPECT_GT(loaded, 30);
 }
 
+// A group longer than the history keeps is not undone by half: what is left of it stays.
+TEST(UndoCases, AGroupCutByTheLimitIsNotUndoneByHalf) {
+    auto pad = test::MakePad(300);
+    test::LoadText(*pad, u"abcdefgh");
+    pad->SetUndoMaxLevel(3);
+    pad->BeginUpdate();
+    for (std::int32_t i = 0; i < 5; ++i) {
+        pad->SetSelStart(2 * i);
+        pad->SetSelText(u"x");
+    }
+    pad->EndUpdate();
+    const std::u16string after = pad->Text();
+    EXPECT_EQ(pad->UndoCount(), 3);
+    EXPECT_FALSE(pad->CanUndo());
+    pad->Undo();
+    EXPECT_EQ(pad->Text(), after);
+    // A step that fits is undone whole.
+    pad->SetSelStart(0);
+    pad->SetSelText(u"y");
+    EXPECT_TRUE(pad->CanUndo());
+    pad->Undo();
+    EXPECT_EQ(pad->Text(), after);
+}
+
 }  // namespace
 }  // namespace kesto

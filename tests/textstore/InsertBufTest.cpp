@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -497,6 +498,35 @@ TEST(InsertBuf, LongRandomRun) {
     const char* seeds = std::getenv("KESTO_LONG_RANDOM");
     if (seeds == nullptr) GTEST_SKIP() << "set KESTO_LONG_RANDOM=<number of seeds> to run";
     for (std::uint32_t seed = 100; seed < 100 + static_cast<std::uint32_t>(std::atoi(seeds)); ++seed) RunRandomEdits(seed, 10000);
+}
+
+// Inside an offset batch the records after an edit are shifted later, but navigators find
+// every place right all along, whichever way the edits go; the batch's end settles the store.
+TEST(InsertBuf, EditsInAnOffsetBatch) {
+    std::mt19937 rng(5);
+    TKestopad pad;
+    std::vector<std::u16string> pars;
+    for (int i = 0; i < 300; ++i) pars.push_back(u"line " + std::u16string(static_cast<std::size_t>(i % 7), u'x'));
+    test::FillStore(pad.IParList(), pars);
+    TParagraphsList& list = pad.IParList();
+    list.BeginOffsetBatch();
+    std::int32_t p = 150;
+    for (int step = 0; step < 400; ++step) {
+        p = std::clamp(p + std::uniform_int_distribution<int>(-3, 3)(rng), 0, list.Count() - 1);
+        // Where paragraph p starts, found by position as an undo step does.
+        std::int32_t start = 0;
+        for (std::int32_t q = 0; q < p; ++q) start += static_cast<std::int32_t>(pars[static_cast<std::size_t>(q)].size()) + 2;
+        TKestoNavigator probe(&pad);
+        probe.SetPos(start + 1);
+        ASSERT_EQ(probe.ParNumber(), p) << "step " << step;
+        ASSERT_EQ(probe.ParOffset(), 1);
+        const bool insert = std::uniform_int_distribution<int>(0, 1)(rng) == 1 || pars[static_cast<std::size_t>(p)].size() < 2;
+        test::ReplaceText(pad, start + 1, start + (insert ? 1 : 2), insert ? u"ab" : u"");
+        pars[static_cast<std::size_t>(p)].replace(1, insert ? 0 : 1, insert ? u"ab" : u"");
+    }
+    list.EndOffsetBatch();
+    EXPECT_EQ(test::ParagraphTexts(list), pars);
+    EXPECT_STORE_OK(list);
 }
 
 }  // namespace
