@@ -56,8 +56,24 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
     if (span == 0 && noText && !fBlockSelection) return fSelStart->Pos();
 
     if (fBlockSelection) {
-        DeleteColumnBlock();
-        if (!*alive || noText) return fSelStop->Pos();
+        if (noText) {
+            DeleteColumnBlock();
+            return *alive ? fSelStop->Pos() : 0;
+        }
+        // Typing over a block is one step: the block goes, the text comes where it began.
+        BeginUpdate();
+        std::int32_t end = 0;
+        try {
+            DeleteColumnBlock();
+            if (!*alive) return 0;
+            end = ReplaceSelection(t, Replay);
+            if (!*alive) return 0;
+        } catch (...) {
+            if (*alive) EndUpdate();
+            throw;
+        }
+        EndUpdate();
+        return end;
     }
 
     fExtraCols.clear();

@@ -534,5 +534,19 @@ TEST(UndoCases, AGroupCutByTheLimitIsNotUndoneByHalf) {
     EXPECT_EQ(pad->Text(), after);
 }
 
+TEST(UndoCases, TypingOverAColumnBlockIsOneStep) {
+    auto pad = test::MakePad(300);
+    pad->SetWordWrap(false);
+    test::LoadText(*pad, u"abcdef\r\nghijkl");
+    int changes = 0;
+    pad->OnChange = [&](TComponent*) { ++changes; };
+    pad->SelectBlock(1, 0, 3, 1);
+    pad->SetSelText(u"X");
+    EXPECT_EQ(pad->Text(), u"adef\r\ngXjkl");
+    EXPECT_EQ(changes, 1);
+    pad->Undo();
+    EXPECT_EQ(pad->Text(), u"abcdef\r\nghijkl");
+}
+
 }  // namespace
 }  // namespace kesto
