@@ -3,6 +3,7 @@
 // followed by the update of the control's other navigators, as every edit of the control does.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -23,14 +24,15 @@ using bench::Microseconds;
 
 struct Editor {
     TKestopad pad;
+    std::vector<std::unique_ptr<TKestoNavigator>> navigators;
     TKestoNavigator* nav1;
     TKestoNavigator* nav2;
 
     Editor() {
         bench::FillLikeLoading(pad.IParList(), bench::HeaderLines(kParagraphs));
-        nav1 = new TKestoNavigator(&pad);
-        nav2 = new TKestoNavigator(&pad);
-        for (int i = 0; i < kNavigators - 2; ++i) new TKestoNavigator(&pad);
+        for (int i = 0; i < kNavigators; ++i) navigators.push_back(std::make_unique<TKestoNavigator>(&pad));
+        nav1 = navigators[0].get();
+        nav2 = navigators[1].get();
     }
 
     void Replace(std::int32_t start, std::int32_t stop, const char16_t* text) {

@@ -55,13 +55,14 @@ TKestopad::~TKestopad() {
     SetCollapseHandler(nullptr);
     SetHighlighter(nullptr);
     DestroyHandle();
-    // Navigators still registered are detached and freed; their OnFree tells their owners.
-    while (!fNavigators.empty()) {
-        TKestoNavigator* nav = fNavigators.back();
-        fNavigators.pop_back();
-        nav->Detach();
+    // Navigators belong to whoever made them: the others' are only detached (a bookmark, or
+    // one on the stack of a call the destruction happens inside), the control's own freed.
+    for (TKestoNavigator* nav : fNavigators) nav->Detach();
+    fNavigators.clear();
+    for (TKestoNavigator* nav : {fDisplayTop, fSelStart, fSelStop, fIndependantCpNav, ftmpnav1, ftmpnav2, fformnav1,
+                                 fformnav2, fMouseNav, fParseWork.Cur, fParseWork.End, fParseWork.Seg, fParseWork.Work1,
+                                 fParseWork.Work2})
         delete nav;
-    }
 }
 
 void TKestopad::Loaded() {

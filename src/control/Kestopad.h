@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -376,6 +377,11 @@ private:
     // recorded, unannounced, unrecorded, untrimmed and unbalanced. Answers where the new text ends.
     std::int32_t ReplaceSelection(const char16_t* t, bool Replay);
     void DeleteColumnBlock();
+    // Runs edits under one update lock (one undo step), Batched also in one offset batch for
+    // edits that walk many paragraphs; false when a handler destroyed the control meanwhile.
+    bool EditLocked(const std::function<void()>& Edits, bool Batched = false);
+    // Selects From..To of paragraph Par, the caret at the start.
+    void SelectInParagraph(std::int32_t Par, std::int32_t From, std::int32_t To);
     // Which stretch around the new text must be parsed again (fformnav1..fformnav2); false
     // when the new text took on a fixed style and needs no parsing.
     bool WidenParseRange(bool RemovedDyn, DynInfoRec& Final);

@@ -1,5 +1,6 @@
 // The edit operation: every change of the text goes through ReplaceSelection.
 #include <algorithm>
+#include <functional>
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
@@ -61,18 +62,11 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
             return *alive ? fSelStop->Pos() : 0;
         }
         // Typing over a block is one step: the block goes, the text comes where it began.
-        BeginUpdate();
         std::int32_t end = 0;
-        try {
+        EditLocked([&] {
             DeleteColumnBlock();
-            if (!*alive) return 0;
-            end = ReplaceSelection(t, Replay);
-            if (!*alive) return 0;
-        } catch (...) {
-            if (*alive) EndUpdate();
-            throw;
-        }
-        EndUpdate();
+            if (*alive) end = ReplaceSelection(t, Replay);
+        });
         return end;
     }
 
@@ -309,38 +303,53 @@ void TKestopad::StripStrayCodes(std::int32_t FromPar, std::int32_t ToPar, bool R
 }
 
 void TKestopad::DeleteColumnBlock() {
-    TParagraphsList& list = *fParagraphs;
     const auto alive = fAlive;
     fBlockSelection = false;
     const std::int32_t left = std::min(fBlockStartCol, fBlockStopCol);
     const std::int32_t right = std::max(fBlockStartCol, fBlockStopCol);
     const std::int32_t first = fSelStart->ParNumber();
     const std::int32_t last = fSelStop->ParNumber();
+    EditLocked(
+        [&] {
+            for (std::int32_t p = first; p <= last && *alive; ++p) {
+                const std::int32_t a = ColumnToOffset(p, left);
+                const std::int32_t b = ColumnToOffset(p, right);
+                if (b <= a) continue;
+                SelectInParagraph(p, a, b);
+                SetSelTextBuf(nullptr);
+            }
+        },
+        true);
+}
+
+bool TKestopad::EditLocked(const std::function<void()>& Edits, bool Batched) {
+    const auto alive = fAlive;
+    TParagraphsList& list = *fParagraphs;
     BeginUpdate();
+    if (Batched) list.BeginOffsetBatch();
     try {
-        list.BeginOffsetBatch();
-        for (std::int32_t p = first; p <= last; ++p) {
-            const std::int32_t a = ColumnToOffset(p, left);
-            const std::int32_t b = ColumnToOffset(p, right);
-            if (b <= a) continue;
-            fSelStart->SetParNumber(p);
-            fSelStart->SetParOffset(a);
-            fSelStop->SetParNumber(p);
-            fSelStop->SetParOffset(b);
-            fSelLen = b - a;
-            fcp = fSelStart;
-            SetSelTextBuf(nullptr);
-            if (!*alive) return;
-        }
-        list.EndOffsetBatch();
+        Edits();
     } catch (...) {
         if (*alive) {
-            list.EndOffsetBatch();
+            if (Batched) list.EndOffsetBatch();
             EndUpdate();
         }
         throw;
     }
+    if (!*alive) return false;
+    if (Batched) list.EndOffsetBatch();
     EndUpdate();
+    return *alive;
+}
+
+void TKestopad::SelectInParagraph(std::int32_t Par, std::int32_t From, std::int32_t To) {
+    fBlockSelection = false;
+    fSelStart->SetParNumber(Par);
+    fSelStart->SetParOffset(From);
+    fSelStop->SetParNumber(Par);
+    fSelStop->SetParOffset(To);
+    fSelLen = To - From;
+    fcp = fSelStart;
 }
 
 }  // namespace kesto

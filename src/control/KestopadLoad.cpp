@@ -149,42 +149,26 @@ void TKestopad::DiscardTrailingBlanks() {
     selStop.Assign(*fSelStop);
     const std::int32_t selLength = fSelLen;
     const bool caretAlone = fcp == fIndependantCpNav;
-    {
-        const TRaisedFlag noStripping(fInStripCodes, fAlive);
-        BeginUpdate();
-        try {
-            list.BeginOffsetBatch();
-            for (std::int32_t p = 0; p < list.Count(); ++p) {
-                    const ParInfo* par = list.ParPtr(p);
+    EditLocked(
+        [&] {
+            const TRaisedFlag noStripping(fInStripCodes, fAlive);
+            for (std::int32_t p = 0; p < list.Count() && *alive; ++p) {
+                const ParInfo* par = list.ParPtr(p);
                 const std::int32_t length = ParGetLength(par);
                 std::int32_t keep = length;
                 while (keep > 0 && IsBlank(par->ParText[keep - 1])) --keep;
                 if (keep == length) continue;
-                fBlockSelection = false;
-                fSelStart->SetParNumber(p);
-                fSelStart->SetParOffset(keep);
-                fSelStop->SetParNumber(p);
-                fSelStop->SetParOffset(length);
-                fSelLen = length - keep;
-                fcp = fSelStart;
+                SelectInParagraph(p, keep, length);
                 ReplaceSelection(nullptr, false);
-                if (!*alive) return;
             }
-            list.EndOffsetBatch();
-        } catch (...) {
-            if (*alive) {
-                list.EndOffsetBatch();
-                EndUpdate();
-            }
-            throw;
-        }
-        fSelStart->Assign(selStart);
-        fSelStop->Assign(selStop);
-        fSelLen = selLength;
-        fcp = caretAlone ? fIndependantCpNav : selLength < 0 ? fSelStop : fSelStart;
-        fModified = wasModified;
-    }
-    EndUpdate();
+            if (!*alive) return;
+            fSelStart->Assign(selStart);
+            fSelStop->Assign(selStop);
+            fSelLen = selLength;
+            fcp = caretAlone ? fIndependantCpNav : selLength < 0 ? fSelStop : fSelStart;
+            fModified = wasModified;
+        },
+        true);
 }
 
 }  // namespace kesto

@@ -160,8 +160,7 @@ void TKestopad::SetParText(std::int32_t i, const std::u16string& s) {
     std::int32_t keep = SelStart();
     const std::int32_t keepLength = SelLength();
     const std::int32_t charsBefore = CharCount();
-    BeginUpdate();
-    try {
+    const bool done = EditLocked([&] {
         if (i >= ParagraphCount()) {
             // All the missing paragraphs in one edit.
             std::u16string breaks;
@@ -173,13 +172,8 @@ void TKestopad::SetParText(std::int32_t i, const std::u16string& s) {
         const ParInfo* par = fParagraphs->ParPtr(i);
         SelectRange(par->StartOffset, par->StartOffset + ParGetLength(par));
         SetSelTextBuf(s.c_str());
-        if (!*alive) return;
-    } catch (...) {
-        if (*alive) EndUpdate();
-        throw;
-    }
-    EndUpdate();
-    if (!*alive) return;
+    });
+    if (!done) return;
     // The caret stays on the character it was on.
     if (i < caretPar) keep += CharCount() - charsBefore;
     SetSelStart(keep);
@@ -348,36 +342,22 @@ void TKestopad::InsertBlock(const std::u16string& Block) {
                                           static_cast<std::int64_t>(fExtraCols.size()),
                                       0, kMaxExtraColumns);
     const std::int32_t first = fcp->ParNumber();
-    BeginUpdate();
-    try {
-        list.BeginOffsetBatch();
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::int32_t p = first + static_cast<std::int32_t>(i);
-            if (p >= list.Count()) {
-                SelectRange(CharCount(), CharCount());
-                SetSelTextBuf(u"\r\n");
-                if (!*alive) return;
+    EditLocked(
+        [&] {
+            for (std::size_t i = 0; i < lines.size() && *alive; ++i) {
+                const std::int32_t p = first + static_cast<std::int32_t>(i);
+                if (p >= list.Count()) {
+                    SelectRange(CharCount(), CharCount());
+                    SetSelTextBuf(u"\r\n");
+                    if (!*alive) return;
+                }
+                const std::int32_t offset = ColumnToOffset(p, column);
+                const std::u16string text = std::u16string(static_cast<std::size_t>(MissingColumns(p, column)), u' ') + lines[i];
+                SelectInParagraph(p, offset, offset);
+                SetSelTextBuf(text.c_str());
             }
-            const std::int32_t offset = ColumnToOffset(p, column);
-            const std::u16string text = std::u16string(static_cast<std::size_t>(MissingColumns(p, column)), u' ') + lines[i];
-            fBlockSelection = false;
-            fSelStart->SetParNumber(p);
-            fSelStart->SetParOffset(offset);
-            fSelStop->Assign(*fSelStart);
-            fSelLen = 0;
-            fcp = fSelStart;
-            SetSelTextBuf(text.c_str());
-            if (!*alive) return;
-        }
-        list.EndOffsetBatch();
-    } catch (...) {
-        if (*alive) {
-            list.EndOffsetBatch();
-            EndUpdate();
-        }
-        throw;
-    }
-    EndUpdate();
+        },
+        true);
 }
 
 // ---- The consistency check.

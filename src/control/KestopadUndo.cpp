@@ -38,45 +38,37 @@ void TKestopad::ReplayUndo(bool Forward) {
     if (!Forward && fUndo.Level() > 0 && fUndo.IsIncomplete(fUndo.Level() - 1)) return;
     const auto alive = fAlive;
     const TRaisedFlag replaying(fInUndo, fAlive);
-    BeginUpdate();
     // A group's records usually follow one another through the text (a column block): the
     // records after each step are shifted once for the whole group.
-    fParagraphs->BeginOffsetBatch();
-    try {
-        for (;;) {
-            std::int32_t i;
-            if (Forward) {
-                if (fUndo.Level() >= fUndo.Count()) break;
-                i = fUndo.Level();
-            } else {
-                if (fUndo.Level() == 0) break;
-                i = fUndo.Level() - 1;
-                fUndo.SetLevel(i);
+    EditLocked(
+        [&] {
+            for (;;) {
+                std::int32_t i;
+                if (Forward) {
+                    if (fUndo.Level() >= fUndo.Count()) break;
+                    i = fUndo.Level();
+                } else {
+                    if (fUndo.Level() == 0) break;
+                    i = fUndo.Level() - 1;
+                    fUndo.SetLevel(i);
+                }
+                const TUndoRecord& r = fUndo.At(i);
+                const std::u16string text(r.Text());
+                const std::int32_t group = r.Group();
+                SelectRange(r.Start(), r.Stop());
+                const std::u16string replaced = GetTextPart(fSelStart->Pos(), fSelStop->Pos());
+                const std::int32_t start = fSelStart->Pos();
+                const std::int32_t end = ReplaceSelection(text.c_str(), true);
+                if (!*alive) return;
+                // The record now takes back what the replay did.
+                fUndo.ReplaceAt(i, TUndoRecord(start, end, group, replaced));
+                if (Forward) fUndo.SetLevel(i + 1);
+                const std::int32_t next = Forward ? fUndo.Level() : fUndo.Level() - 1;
+                if (group == 0 || next < 0 || next >= fUndo.Count() || fUndo.At(next).Group() != group) break;
             }
-            const TUndoRecord& r = fUndo.At(i);
-            const std::u16string text(r.Text());
-            const std::int32_t group = r.Group();
-            SelectRange(r.Start(), r.Stop());
-            const std::u16string replaced = GetTextPart(fSelStart->Pos(), fSelStop->Pos());
-            const std::int32_t start = fSelStart->Pos();
-            const std::int32_t end = ReplaceSelection(text.c_str(), true);
-            if (!*alive) return;
-            // The record now takes back what the replay did.
-            fUndo.ReplaceAt(i, TUndoRecord(start, end, group, replaced));
-            if (Forward) fUndo.SetLevel(i + 1);
-            const std::int32_t next = Forward ? fUndo.Level() : fUndo.Level() - 1;
-            if (group == 0 || next < 0 || next >= fUndo.Count() || fUndo.At(next).Group() != group) break;
-        }
-    } catch (...) {
-        if (*alive) {
-            fParagraphs->EndOffsetBatch();
-            EndUpdate();
-        }
-        throw;
-    }
-    fParagraphs->EndOffsetBatch();
-    fUndo.Break = true;
-    EndUpdate();
+            fUndo.Break = true;
+        },
+        true);
 }
 
 void TKestopad::LoadUndo(TStream& Stream) {

@@ -172,6 +172,17 @@ TEST(Notify, DestroyingTheControlInsideItsOwnHandlers) {
              pad.CurrentPosNav().SetPos(3);
              pad.Perform(WM_SETFOCUS);
          }},
+        {"OnParse while stray codes are stripped", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
+             pad.SetStaticFormat(true);
+             test::LoadText(pad, u"a\x02\x02" u"b");
+             // The first call comes from the typing itself, the second from removing a code.
+             auto calls = std::make_shared<int>(0);
+             pad.OnParse = [destroy, calls](TComponent*, std::int32_t, std::int32_t) {
+                 if (++*calls == 2) destroy();
+             };
+             pad.SetSelStart(1);
+             pad.SetSelText(u"x");
+         }},
         {"the caret's paragraph laid out on demand", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
              pad.SetUpdateMode(umOnNeed);
              test::LoadText(pad, u"first\r\nsecond");
@@ -191,9 +202,12 @@ TEST(Notify, DestroyingTheControlInsideItsOwnHandlers) {
             pad = nullptr;
         };
         THooks hooks;
+        // A navigator of the caller's outlives the control, detached.
+        auto bookmark = std::make_unique<TKestoNavigator>(pad);
         c.run(*pad, destroy, hooks);
         EXPECT_EQ(destroyed, 1);  // and AddressSanitizer saw nothing of it touched afterwards
         delete pad;
+        EXPECT_EQ(bookmark->KPemo(), nullptr);
     }
 }
 

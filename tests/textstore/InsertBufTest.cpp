@@ -487,6 +487,7 @@ void RunRandomEdits(std::uint32_t seed, int steps) {
         if (!checkFormat && list.fStaticFormat && !test::StoreViolation(list, {.StyleChain = true}).empty())
             list.fStaticFormat = false;
     }
+    for (const auto& [nav, w] : watched) delete nav;
 }
 
 TEST(InsertBuf, RandomReplacementsMatchAStringModel) {

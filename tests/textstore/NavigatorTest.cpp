@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "control/Kestopad.h"
@@ -41,21 +42,25 @@ TEST(Navigator, BelongsOnlyToAControl) {
     EXPECT_EQ(loose.KPemo(), nullptr);
 }
 
-TEST(Navigator, LifetimeFollowsTheControl) {
+TEST(Navigator, OutlivesTheControlDetached) {
     int freed = 0;
+    auto kept = std::make_unique<TKestoNavigator>(nullptr);
     {
         TKestopad pad;
         const std::size_t own = pad.Navigators().size();  // the control's working navigators
-        auto* kept = new TKestoNavigator(&pad);
+        kept = std::make_unique<TKestoNavigator>(&pad);
         kept->OnFree = [&](TKestoNavigator*) { ++freed; };
         {
             TKestoNavigator scoped(&pad);
             EXPECT_EQ(pad.Navigators().size(), own + 2);
         }
         EXPECT_EQ(pad.Navigators().size(), own + 1);
-        EXPECT_EQ(freed, 0);
     }
-    EXPECT_EQ(freed, 1);  // the control freed the navigator it still had
+    // The control only lets go of a navigator it did not make; its maker frees it.
+    EXPECT_EQ(freed, 0);
+    EXPECT_EQ(kept->KPemo(), nullptr);
+    kept.reset();
+    EXPECT_EQ(freed, 1);
 }
 
 TEST(Navigator, CharactersAroundParagraphEnds) {
@@ -336,6 +341,10 @@ TEST(Navigator, EditsMoveOrFreeOtherNavigators) {
         }
     }
     EXPECT_EQ(test::FlatText(pad.IParList()), u"01xyz6789");
+    for (TKestoNavigator* nav : navs)
+        if (!freed.count(nav)) delete nav;
+    delete nav1;
+    delete nav2;
 }
 
 }  // namespace
