@@ -173,6 +173,15 @@ void TUndoHistory::SaveToStream(TStream& Stream) const {
 }
 
 void TUndoHistory::LoadFromStream(TStream& Stream) {
+    try {
+        ReadHistory(Stream);
+    } catch (...) {
+        Clear();
+        throw;
+    }
+}
+
+void TUndoHistory::ReadHistory(TStream& Stream) {
     TBoundedReader in(Stream);
     const std::int32_t level = in.ReadInt32();
     const std::int32_t count = in.ReadInt32();

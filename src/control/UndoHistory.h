@@ -97,11 +97,13 @@ public:
 
     // Level, count, then each record's capacity and units, all little-endian.
     void SaveToStream(TStream& Stream) const;
-    // Reads what SaveToStream wrote. Damaged data raises EReadError saying what is wrong and
-    // leaves the history as it was.
+    // Reads what SaveToStream wrote, replacing the history once the whole stream has been read.
+    // Damaged data raises EReadError saying what is wrong and leaves the history empty: the caller
+    // asked for a different history, and a half-read one must never replay.
     void LoadFromStream(TStream& Stream);
 
 private:
+    void ReadHistory(TStream& Stream);
     // Drops redo records from the newest, then the oldest, until the total fits in Limit.
     void TrimToSpace(std::int64_t Limit);
 

@@ -458,8 +458,8 @@ TEST(UndoCases, AHistoryCarriedToAnotherControl) {
     }
 }
 
-// Cut and damaged streams: either refused with the control untouched, or a history that replays
-// without harming the store.
+// Cut and damaged streams: either refused with the text untouched and the history emptied, or a
+// history that replays without harming the store.
 TEST(UndoCases, LoadingDamagedHistories) {
     TSession source(7);
     source.Run(15);
@@ -467,7 +467,6 @@ TEST(UndoCases, LoadingDamagedHistories) {
 
     std::mt19937 rng(3);
     int refused = 0, loaded = 0;
-    std::unique_ptr<TSession> target;  // a refused load leaves it as it was, to use again
     for (int round = 0; round < 200; ++round) {
         std::vector<std::uint8_t> bytes = valid;
         if (round < 100) {
@@ -479,24 +478,20 @@ TEST(UndoCases, LoadingDamagedHistories) {
             }
         }
         const std::string what = "round " + std::to_string(round);
-        if (target == nullptr) {
-            target = std::make_unique<TSession>(8);
-            target->Run(2);
-            ASSERT_GT(target->pad->UndoCount(), 0);
-        }
-        TKestopad& pad = *target->pad;
+        TSession target(8);
+        target.Run(2);
+        ASSERT_GT(target.pad->UndoCount(), 0);
+        TKestopad& pad = *target.pad;
         const std::u16string text = pad.Text();
-        const std::int32_t count = pad.UndoCount(), level = pad.UndoLevel();
-        const std::vector<std::uint8_t> history = SavedUndo(pad);
         TPointerStream in(bytes.data(), static_cast<std::int64_t>(bytes.size()));
         try {
             pad.LoadUndo(in);
         } catch (const EReadError&) {
             ++refused;
             ASSERT_EQ(ToUtf8(pad.Text()), ToUtf8(text)) << what;
-            ASSERT_EQ(pad.UndoCount(), count) << what;
-            ASSERT_EQ(pad.UndoLevel(), level) << what;
-            ASSERT_EQ(SavedUndo(pad), history) << what;
+            ASSERT_EQ(pad.UndoCount(), 0) << what;
+            ASSERT_EQ(pad.UndoLevel(), 0) << what;
+            ASSERT_FALSE(pad.CanUndo()) << what;
             continue;
         }
         ++loaded;
@@ -504,7 +499,6 @@ TEST(UndoCases, LoadingDamagedHistories) {
         ExpectConsistent(pad, what + " undone");
         while (pad.CanRedo()) pad.Redo();
         ExpectConsistent(pad, what + " redone");
-        target.reset();
     }
     EXPECT_GT(refused, 100);
     EXPECT_GT(loaded, 30);
