@@ -48,16 +48,4 @@ void TWinControl::CreateHandle() {
 
 void TWinControl::DestroyWindowHandle() { fView.reset(); }
 
-void TOffscreenView::Invalidate(const TRect& Rect) {
-    const TRect client{0, 0, ClientWidth(), ClientHeight()};
-    const TRect r{std::max(Rect.Left, client.Left), std::max(Rect.Top, client.Top), std::min(Rect.Right, client.Right),
-                  std::min(Rect.Bottom, client.Bottom)};
-    if (r.IsEmpty()) return;
-    if (fInvalid.IsEmpty())
-        fInvalid = r;
-    else
-        fInvalid = {std::min(fInvalid.Left, r.Left), std::min(fInvalid.Top, r.Top), std::max(fInvalid.Right, r.Right),
-                    std::max(fInvalid.Bottom, r.Bottom)};
-}
-
 }  // namespace kesto

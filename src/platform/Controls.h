@@ -9,23 +9,68 @@
 
 namespace kesto {
 
-// The window of a windowed control, as a backend provides it.
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+// A scroll bar's range (Min..Max), the part one page covers and the thumb's place.
+struct TScrollInfo {
+    std::int32_t Min = 0, Max = 0, Page = 0, Pos = 0;
+    friend bool operator==(const TScrollInfo&, const TScrollInfo&) = default;
+};
+
+// Mouse cursors a control can show over its window.
+enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSizeAll, crMargin };
+
+// The window of a windowed control, as a backend provides it. The view sends the control
+// its messages through WndProc: WM_PAINT (see PaintRect), WM_SIZE after the client area
+// changed, WM_SETFOCUS and WM_KILLFOCUS, WM_VSCROLL and WM_HSCROLL for scroll-bar requests,
+// WM_TIMER for its timers, and the messages posted to it.
 class IWindowView {
 public:
     virtual ~IWindowView() = default;
+    // The client area: the window less its border and scroll bars.
     virtual std::int32_t ClientWidth() const = 0;
     virtual std::int32_t ClientHeight() const = 0;
     // The control's bounds changed; the view follows them.
     virtual void BoundsChanged() = 0;
+    // Which scroll bars the window has, and whether it has a border.
+    virtual void SetFrame(bool HorizontalBar, bool VerticalBar, bool Border) = 0;
+
     // Marks a part of the client area to be painted again.
     virtual void Invalidate(const TRect& Rect) = 0;
-    // The canvas of the window.
+    // Moves the pixels inside Area by (DX, DY) and marks the part they uncovered invalid.
+    virtual void ScrollContent(std::int32_t DX, std::int32_t DY, const TRect& Area) = 0;
+    // Paints what is invalid before returning.
+    virtual void Update() = 0;
+    // While the view's WM_PAINT is being handled: the part of the client area to paint, which
+    // Canvas draws on. Empty at any other time. A WM_PAINT whose WParam is a TCanvas* asks for
+    // the whole client area on that canvas instead.
+    virtual TRect PaintRect() const = 0;
+    // The canvas of the window: it measures at any time and draws during the paint.
     virtual TCanvas& Canvas() = 0;
-    // The system caret of the window.
+
+    // A scroll bar's state; setting it redraws the bar only when Redraw.
+    virtual void SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info, bool Redraw) = 0;
+    virtual TScrollInfo ScrollInfo(TScrollBarKind Bar) const = 0;
+
+    // The caret, one per window, like the system's: made with a size, then placed, shown
+    // (blinking) and hidden, and destroyed with the focus.
     virtual void CreateCaret(std::int32_t Width, std::int32_t Height) = 0;
     virtual void DestroyCaret() = 0;
     virtual void SetCaretPos(std::int32_t X, std::int32_t Y) = 0;
     virtual void ShowCaret() = 0;
+    virtual void HideCaret() = 0;
+
+    // Mouse capture: the window gets the mouse's messages until it releases it.
+    virtual void SetCapture(bool Captured) = 0;
+    virtual bool Captured() const = 0;
+    virtual void SetCursor(TCursor Cursor) = 0;
+    virtual void SetFocus() = 0;
+    // WM_TIMER with WParam = Id every Interval milliseconds until the timer is killed;
+    // setting a running timer again restarts it.
+    virtual void SetTimer(std::uintptr_t Id, std::uint32_t Interval) = 0;
+    virtual void KillTimer(std::uintptr_t Id) = 0;
+    // Delivered later through WndProc, in the order posted.
+    virtual void PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) = 0;
 };
 
 // A control with a window. The window (the "handle") exists between CreateHandle and
@@ -84,40 +129,6 @@ private:
     TColor fColor = clWindow;
     std::unique_ptr<IWindowView> fView;
     std::unique_ptr<TCanvas> fMeasureCanvas;
-};
-
-// A window without a screen: its client area is the control's size and it paints nowhere.
-// The headless backend uses it; the Qt backend until it has a real window host.
-class TOffscreenView : public IWindowView {
-public:
-    TOffscreenView(TWinControl& Control, std::unique_ptr<TCanvas> Canvas)
-        : fControl(Control), fCanvas(std::move(Canvas)) {}
-    std::int32_t ClientWidth() const override { return fControl.Width(); }
-    std::int32_t ClientHeight() const override { return fControl.Height(); }
-    void BoundsChanged() override {}
-    void Invalidate(const TRect& Rect) override;
-    TCanvas& Canvas() override { return *fCanvas; }
-    void CreateCaret(std::int32_t Width, std::int32_t Height) override { Caret = {true, false, Width, Height, Caret.X, Caret.Y}; }
-    void DestroyCaret() override { Caret.Exists = Caret.Shown = false; }
-    void SetCaretPos(std::int32_t X, std::int32_t Y) override {
-        Caret.X = X;
-        Caret.Y = Y;
-    }
-    void ShowCaret() override { Caret.Shown = Caret.Exists; }
-
-    // The union of what was invalidated since the last ClearInvalid (empty when nothing).
-    TRect Invalid() const { return fInvalid; }
-    void ClearInvalid() { fInvalid = {}; }
-
-    struct TCaretState {
-        bool Exists = false, Shown = false;
-        std::int32_t Width = 0, Height = 0, X = 0, Y = 0;
-    } Caret;
-
-private:
-    TWinControl& fControl;
-    std::unique_ptr<TCanvas> fCanvas;
-    TRect fInvalid;
 };
 
 }  // namespace kesto

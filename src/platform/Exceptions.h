@@ -66,6 +66,12 @@ public:
     using EStreamError::EStreamError;
 };
 
+// A picture that cannot be decoded or is too large.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
 [[noreturn]] void RaiseListIndexError();
 [[noreturn]] void RaiseTextTooLong();
 [[noreturn]] void RaiseInternalError();

@@ -12,6 +12,8 @@
 
 namespace kesto {
 
+class TBitmap;
+
 // Screen resolution the font sizes are converted with.
 inline constexpr int kPixelsPerInch = 96;
 
@@ -91,7 +93,8 @@ struct TTextMetric {
     std::int32_t MaxCharWidth = 0;
 };
 
-// A surface that measures (and later draws) text in its current font.
+// A surface that measures and draws text in its current font. Coordinates are pixels of the
+// surface; drawing outside it (or outside the clip rectangle while one is set) is cut off.
 class TCanvas {
 public:
     virtual ~TCanvas() = default;
@@ -105,26 +108,82 @@ public:
     std::int32_t TextWidth(std::u16string_view Text) { return TextExtent(Text).cx; }
     virtual TTextMetric TextMetrics() = 0;
 
+    // Where TextOut's Y is: the top of the text cell, or (TextBaseline) its baseline.
+    bool TextBaseline = false;
+    // Draws Text from X in the font's colour. With a solid brush the text's cell (its advance
+    // wide, ascent + descent high) is filled with the brush colour first; a clear brush draws
+    // the glyphs alone. Answers the advance, as TextExtent measures it.
+    virtual std::int32_t TextOut(std::int32_t X, std::int32_t Y, std::u16string_view Text) = 0;
+    // Fills the rectangle with the brush colour, whatever the brush style.
+    virtual void FillRect(const TRect& Rect) = 0;
+    // Turns every pixel of the rectangle into its complement.
+    virtual void InvertRect(const TRect& Rect) = 0;
+    // Lines in the pen's colour, width and style, from the pen position to (X, Y), the end
+    // point left out; a pen of colour clNone or style psClear draws nothing.
+    void MoveTo(std::int32_t X, std::int32_t Y) { fPenPos = {X, Y}; }
+    void LineTo(std::int32_t X, std::int32_t Y) {
+        DrawLine(fPenPos, {X, Y});
+        fPenPos = {X, Y};
+    }
+    TPoint PenPos() const { return fPenPos; }
+    // Copies the Source rectangle of a bitmap to (X, Y).
+    virtual void Draw(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect) = 0;
+    // Cuts later drawing to the rectangle; nullptr draws on the whole surface again.
+    virtual void SetClipRect(const TRect* Rect) = 0;
+
+protected:
+    virtual void DrawLine(TPoint From, TPoint To) = 0;
+
 private:
     TFont fFont;
     TPen fPen;
     TBrush fBrush;
+    TPoint fPenPos;
 };
 
-// An off-screen image with a canvas.
+// An off-screen image with a canvas that draws into it.
 class TBitmap {
 public:
     virtual ~TBitmap() = default;
     std::int32_t Width() const { return fWidth; }
     std::int32_t Height() const { return fHeight; }
+    bool Empty() const { return fWidth <= 0 || fHeight <= 0; }
+    // Resizing keeps no pixels.
     virtual void SetSize(std::int32_t Width, std::int32_t Height) {
         fWidth = Width;
         fHeight = Height;
     }
     virtual TCanvas& Canvas() = 0;
+    // The RGB colour of one pixel; black outside the image.
+    virtual TColor Pixel(std::int32_t X, std::int32_t Y) const = 0;
 
 private:
     std::int32_t fWidth = 0, fHeight = 0;
+};
+
+// A picture the user chose: a decoded image, or nothing.
+class TPicture {
+public:
+    TPicture();
+    ~TPicture();
+    // The decoded image; null when there is no picture.
+    const TBitmap* Bitmap() const { return fBitmap.get(); }
+    std::int32_t Width() const { return fBitmap ? fBitmap->Width() : 0; }
+    std::int32_t Height() const { return fBitmap ? fBitmap->Height() : 0; }
+    // Decodes an image file. A file that cannot be decoded, or is larger than kMaxPixels,
+    // raises EInvalidGraphic saying why and leaves the picture as it was.
+    void LoadFromFile(const std::string& FileName);
+    // Takes over an image made in the program.
+    void SetBitmap(std::unique_ptr<TBitmap> Bitmap);
+    void Assign(const TPicture& Source);
+    void Clear() { SetBitmap(nullptr); }
+
+    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;  // 64 M pixels, 256 MB decoded
+
+    std::function<void()> OnChange;
+
+private:
+    std::unique_ptr<TBitmap> fBitmap;
 };
 
 class TWinControl;
@@ -138,6 +197,9 @@ public:
     // A canvas that only measures, for layout without a window.
     virtual std::unique_ptr<TCanvas> CreateCanvas() = 0;
     virtual std::unique_ptr<TBitmap> CreateBitmap(std::int32_t Width, std::int32_t Height) = 0;
+    // Decodes an image file of at most MaxPixels pixels; raises EInvalidGraphic saying why
+    // when it cannot.
+    virtual std::unique_ptr<TBitmap> LoadImage(const std::string& FileName, std::int64_t MaxPixels) = 0;
     // The window of a control, created when the control's handle is.
     virtual std::unique_ptr<IWindowView> CreateWindowView(TWinControl& Control) = 0;
 };

@@ -13,6 +13,7 @@ struct TMessage {
     std::intptr_t Result = 0;
 };
 
+inline constexpr std::uint32_t WM_SIZE = 0x0005;
 inline constexpr std::uint32_t WM_SETFOCUS = 0x0007;
 inline constexpr std::uint32_t WM_KILLFOCUS = 0x0008;
 inline constexpr std::uint32_t WM_PAINT = 0x000F;
@@ -27,6 +28,7 @@ inline constexpr std::uint32_t WM_SYSKEYUP = 0x0105;
 inline constexpr std::uint32_t WM_IME_STARTCOMPOSITION = 0x010D;
 inline constexpr std::uint32_t WM_IME_ENDCOMPOSITION = 0x010E;
 inline constexpr std::uint32_t WM_IME_COMPOSITION = 0x010F;
+inline constexpr std::uint32_t WM_TIMER = 0x0113;
 inline constexpr std::uint32_t WM_HSCROLL = 0x0114;
 inline constexpr std::uint32_t WM_VSCROLL = 0x0115;
 inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
@@ -46,6 +48,26 @@ inline constexpr std::uint32_t WM_PASTE = 0x0302;
 inline constexpr std::uint32_t WM_CLEAR = 0x0303;
 inline constexpr std::uint32_t WM_UNDO = 0x0304;
 inline constexpr std::uint32_t WM_USER = 0x0400;
+
+// Scroll-bar requests: the low 16 bits of WM_VSCROLL's and WM_HSCROLL's WParam, the thumb
+// position in the high 16 bits.
+inline constexpr std::uint32_t SB_LINEUP = 0;
+inline constexpr std::uint32_t SB_LINELEFT = 0;
+inline constexpr std::uint32_t SB_LINEDOWN = 1;
+inline constexpr std::uint32_t SB_LINERIGHT = 1;
+inline constexpr std::uint32_t SB_PAGEUP = 2;
+inline constexpr std::uint32_t SB_PAGELEFT = 2;
+inline constexpr std::uint32_t SB_PAGEDOWN = 3;
+inline constexpr std::uint32_t SB_PAGERIGHT = 3;
+inline constexpr std::uint32_t SB_THUMBPOSITION = 4;
+inline constexpr std::uint32_t SB_THUMBTRACK = 5;
+inline constexpr std::uint32_t SB_TOP = 6;
+inline constexpr std::uint32_t SB_BOTTOM = 7;
+inline constexpr std::uint32_t SB_ENDSCROLL = 8;
+
+inline constexpr std::uintptr_t ScrollRequest(std::uint32_t Code, std::int32_t Pos = 0) {
+    return Code | (static_cast<std::uintptr_t>(static_cast<std::uint16_t>(Pos)) << 16);
+}
 
 // Notifications between a control and itself, from a private range.
 inline constexpr std::uint32_t CM_FONTCHANGED = 0xB000 + 0x0E;

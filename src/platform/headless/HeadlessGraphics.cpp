@@ -1,6 +1,10 @@
 #include "platform/headless/HeadlessGraphics.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "platform/Exceptions.h"
+#include "platform/headless/HeadlessView.h"
 
 namespace kesto {
 
@@ -34,9 +38,19 @@ std::int32_t FontAdvance(char16_t c, const TFont& f) {
     return w;
 }
 
+TRect Intersect(const TRect& a, const TRect& b) {
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+}
+
 }  // namespace
 
-THeadlessCanvas::THeadlessCanvas() {
+void THeadlessImage::Resize(std::int32_t W, std::int32_t H, TColor Fill) {
+    Width = std::max(0, W);
+    Height = std::max(0, H);
+    Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), Fill);
+}
+
+THeadlessCanvas::THeadlessCanvas(THeadlessImage* Target) : fTarget(Target) {
     Font().OnChange = [this] { fPrepared = false; };
 }
 
@@ -68,6 +82,135 @@ TTextMetric THeadlessCanvas::TextMetrics() {
     m.AveCharWidth = std::max(1, 7 * size / 10);
     m.MaxCharWidth = std::max(1, 14 * size / 10) + (Font().Style().Contains(fsBold) ? 1 : 0);
     return m;
+}
+
+TRect THeadlessCanvas::Visible(const TRect& Rect) const {
+    if (fTarget == nullptr) return {};
+    TRect r = Intersect(Rect, {0, 0, fTarget->Width, fTarget->Height});
+    if (fClipped) r = Intersect(r, fClip);
+    return r;
+}
+
+void THeadlessCanvas::Plot(std::int32_t X, std::int32_t Y, TColor Color) {
+    if (fTarget == nullptr || !fTarget->Contains(X, Y)) return;
+    if (fClipped && (X < fClip.Left || X >= fClip.Right || Y < fClip.Top || Y >= fClip.Bottom)) return;
+    fTarget->Pixels[fTarget->Index(X, Y)] = Color;
+}
+
+std::int32_t THeadlessCanvas::TextOut(std::int32_t X, std::int32_t Y, std::u16string_view Text) {
+    const std::int32_t advance = TextWidth(Text);
+    if (fTarget == nullptr) return advance;
+    const TTextMetric m = TextMetrics();
+    const std::int32_t base = TextBaseline ? Y : Y + m.Ascent;
+    if (Brush().Style == bsSolid) {
+        const TColor fill = ColorToRGB(Brush().Color);
+        const TRect cell = Visible({X, base - m.Ascent, X + advance, base + m.Descent});
+        for (std::int32_t y = cell.Top; y < cell.Bottom; ++y)
+            for (std::int32_t x = cell.Left; x < cell.Right; ++x) fTarget->Pixels[fTarget->Index(x, y)] = fill;
+    }
+    const TColor ink = ColorToRGB(Font().Color());
+    std::int32_t x = X;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text[i];
+        if (i > 0) x += Kerning(Text[i - 1], c);
+        const std::int32_t w = Advance(c);
+        if (w > 0 && c != u' ' && c != 0xA0) {
+            const bool small = c >= u'a' && c <= u'z';
+            const std::int32_t top = base - (small ? m.Ascent * 2 / 3 : m.Ascent);
+            const bool descends = std::u16string_view(u"gjpqy").find(c) != std::u16string_view::npos;
+            const std::int32_t bottom = base + (descends ? m.Descent : 0);
+            const TRect box = Visible({x, top, x + std::max(1, w - 1), bottom});
+            for (std::int32_t y = box.Top; y < box.Bottom; ++y)
+                for (std::int32_t px = box.Left; px < box.Right; ++px) fTarget->Pixels[fTarget->Index(px, y)] = ink;
+        }
+        x += w;
+    }
+    const auto rule = [&](std::int32_t y) {
+        for (std::int32_t px = X; px < X + advance; ++px) Plot(px, y, ink);
+    };
+    if (Font().Style().Contains(fsUnderline)) rule(base + 1);
+    if (Font().Style().Contains(fsStrikeOut)) rule(base - m.Ascent / 3);
+    return advance;
+}
+
+void THeadlessCanvas::FillRect(const TRect& Rect) {
+    const TRect r = Visible(Rect);
+    const TColor fill = ColorToRGB(Brush().Color);
+    for (std::int32_t y = r.Top; y < r.Bottom; ++y)
+        for (std::int32_t x = r.Left; x < r.Right; ++x) fTarget->Pixels[fTarget->Index(x, y)] = fill;
+}
+
+void THeadlessCanvas::InvertRect(const TRect& Rect) {
+    const TRect r = Visible(Rect);
+    for (std::int32_t y = r.Top; y < r.Bottom; ++y)
+        for (std::int32_t x = r.Left; x < r.Right; ++x) {
+            TColor& p = fTarget->Pixels[fTarget->Index(x, y)];
+            p = ~p & 0xFFFFFF;
+        }
+}
+
+void THeadlessCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect) {
+    const TRect src = Intersect(SourceRect, {0, 0, Source.Width(), Source.Height()});
+    const TRect dest = Visible({X + src.Left - SourceRect.Left, Y + src.Top - SourceRect.Top,
+                                X + src.Right - SourceRect.Left, Y + src.Bottom - SourceRect.Top});
+    const std::int32_t dx = SourceRect.Left - X, dy = SourceRect.Top - Y;
+    // A bitmap may be drawn onto itself; going the right way round keeps its pixels.
+    std::vector<TColor> copy;
+    copy.reserve(static_cast<std::size_t>(std::max(0, dest.Width())) * static_cast<std::size_t>(std::max(0, dest.Height())));
+    for (std::int32_t y = dest.Top; y < dest.Bottom; ++y)
+        for (std::int32_t x = dest.Left; x < dest.Right; ++x) copy.push_back(Source.Pixel(x + dx, y + dy));
+    std::size_t k = 0;
+    for (std::int32_t y = dest.Top; y < dest.Bottom; ++y)
+        for (std::int32_t x = dest.Left; x < dest.Right; ++x) fTarget->Pixels[fTarget->Index(x, y)] = copy[k++];
+}
+
+void THeadlessCanvas::SetClipRect(const TRect* Rect) {
+    fClipped = Rect != nullptr;
+    if (Rect != nullptr) fClip = *Rect;
+}
+
+void THeadlessCanvas::DrawLine(TPoint From, TPoint To) {
+    const TPen& pen = Pen();
+    if (fTarget == nullptr || pen.Style() == psClear || pen.Color() == clNone) return;
+    const TColor ink = ColorToRGB(pen.Color());
+    const std::int32_t width = std::max(1, pen.Width());
+    const std::int32_t half = (width - 1) / 2;
+    // Bresenham; a dotted pen draws every other pixel.
+    std::int64_t x = From.X, y = From.Y;
+    const std::int64_t dx = std::llabs(std::int64_t{To.X} - From.X), dy = -std::llabs(std::int64_t{To.Y} - From.Y);
+    const int sx = From.X < To.X ? 1 : -1, sy = From.Y < To.Y ? 1 : -1;
+    std::int64_t err = dx + dy;
+    const bool dotted = pen.Style() != psSolid && width == 1;
+    for (std::int64_t step = 0; x != To.X || y != To.Y; ++step) {
+        if (!dotted || step % 2 == 0) {
+            const TRect dot = Visible({static_cast<std::int32_t>(x) - half, static_cast<std::int32_t>(y) - half,
+                                       static_cast<std::int32_t>(x) - half + width, static_cast<std::int32_t>(y) - half + width});
+            for (std::int32_t py = dot.Top; py < dot.Bottom; ++py)
+                for (std::int32_t px = dot.Left; px < dot.Right; ++px) fTarget->Pixels[fTarget->Index(px, py)] = ink;
+        }
+        const std::int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void THeadlessBitmap::SetSize(std::int32_t Width, std::int32_t Height) {
+    TBitmap::SetSize(Width, Height);
+    fImage.Resize(Width, Height, clWhite);
+}
+
+std::unique_ptr<TBitmap> THeadlessBackend::LoadImage(const std::string& FileName, std::int64_t) {
+    throw EInvalidGraphic("Cannot read the picture " + FileName + ": this program was built without image decoding");
+}
+
+std::unique_ptr<IWindowView> THeadlessBackend::CreateWindowView(TWinControl& Control) {
+    return std::make_unique<THeadlessView>(Control);
 }
 
 }  // namespace kesto

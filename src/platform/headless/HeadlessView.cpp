@@ -1,0 +1,125 @@
+#include "platform/headless/HeadlessView.h"
+
+#include <algorithm>
+
+namespace kesto {
+
+namespace {
+
+TRect Union(const TRect& a, const TRect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+TRect Intersect(const TRect& a, const TRect& b) {
+    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    return r.IsEmpty() ? TRect{} : r;
+}
+
+std::intptr_t SizeParam(std::int32_t w, std::int32_t h) {
+    return static_cast<std::intptr_t>(static_cast<std::uint16_t>(w) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(h)) << 16));
+}
+
+}  // namespace
+
+THeadlessView::THeadlessView(TWinControl& Control)
+    : fControl(Control), fSurface(Control.Width(), Control.Height()) {
+    Invalidate({0, 0, ClientWidth(), ClientHeight()});
+}
+
+void THeadlessView::BoundsChanged() {
+    if (fControl.Width() == fSurface.Width() && fControl.Height() == fSurface.Height()) return;
+    fSurface.SetSize(fControl.Width(), fControl.Height());
+    fInvalid = {};
+    Invalidate({0, 0, ClientWidth(), ClientHeight()});
+    fControl.Perform(WM_SIZE, 0, SizeParam(fSurface.Width(), fSurface.Height()));
+}
+
+void THeadlessView::SetFrame(bool H, bool V, bool B) {
+    HorizontalBar = H;
+    VerticalBar = V;
+    Border = B;
+}
+
+void THeadlessView::Invalidate(const TRect& Rect) {
+    fInvalid = Union(fInvalid, Intersect(Rect, {0, 0, ClientWidth(), ClientHeight()}));
+}
+
+void THeadlessView::ScrollContent(std::int32_t DX, std::int32_t DY, const TRect& Area) {
+    Scrolls.push_back({DX, DY, Area});
+    const TRect area = Intersect(Area, {0, 0, ClientWidth(), ClientHeight()});
+    if (area.IsEmpty()) return;
+    TRect moved = Intersect({area.Left + DX, area.Top + DY, area.Right + DX, area.Bottom + DY}, area);
+    TCanvas& canvas = fSurface.Canvas();
+    canvas.SetClipRect(nullptr);
+    if (!moved.IsEmpty())
+        canvas.Draw(moved.Left, moved.Top, fSurface, {moved.Left - DX, moved.Top - DY, moved.Right - DX, moved.Bottom - DY});
+    // What was waiting to be painted moves with the pixels.
+    if (!fInvalid.IsEmpty()) {
+        const TRect inside = Intersect(fInvalid, area);
+        if (!inside.IsEmpty()) fInvalid = Union(fInvalid, Intersect({inside.Left + DX, inside.Top + DY, inside.Right + DX, inside.Bottom + DY}, area));
+    }
+    // The uncovered strips.
+    if (moved.IsEmpty()) {
+        Invalidate(area);
+        return;
+    }
+    if (DY > 0) Invalidate({area.Left, area.Top, area.Right, moved.Top});
+    if (DY < 0) Invalidate({area.Left, moved.Bottom, area.Right, area.Bottom});
+    if (DX > 0) Invalidate({area.Left, area.Top, moved.Left, area.Bottom});
+    if (DX < 0) Invalidate({moved.Right, area.Top, area.Right, area.Bottom});
+}
+
+void THeadlessView::Update() {
+    if (fInvalid.IsEmpty()) return;
+    fPaintRect = fInvalid;
+    fInvalid = {};
+    Paints.push_back(fPaintRect);
+    fSurface.Canvas().SetClipRect(&fPaintRect);
+    const std::shared_ptr<bool> alive = fAlive;
+    fControl.Perform(WM_PAINT);
+    if (!*alive) return;
+    fSurface.Canvas().SetClipRect(nullptr);
+    fPaintRect = {};
+}
+
+void THeadlessView::SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info, bool Redraw) {
+    fBars[Bar] = Info;
+    if (Redraw) ++BarRedraws;
+}
+
+void THeadlessView::CreateCaret(std::int32_t Width, std::int32_t Height) {
+    Caret.Exists = true;
+    Caret.Shown = false;
+    Caret.Width = Width;
+    Caret.Height = Height;
+}
+
+void THeadlessView::SetCaretPos(std::int32_t X, std::int32_t Y) {
+    Caret.X = X;
+    Caret.Y = Y;
+}
+
+void THeadlessView::PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) {
+    fPosted.push_back({Msg, WParam, LParam, 0});
+}
+
+int THeadlessView::PumpMessages() {
+    const std::shared_ptr<bool> alive = fAlive;
+    int delivered = 0;
+    while (!fPosted.empty()) {
+        const TMessage m = fPosted.front();
+        fPosted.pop_front();
+        fControl.Perform(m.Msg, m.WParam, m.LParam);
+        ++delivered;
+        if (!*alive) break;
+    }
+    return delivered;
+}
+
+void THeadlessView::FireTimer(std::uintptr_t Id) {
+    if (Timers.count(Id) != 0) fControl.Perform(WM_TIMER, Id);
+}
+
+}  // namespace kesto
