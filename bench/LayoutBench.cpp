@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include "control/Kestopad.h"
 #include "platform/qt/QtGraphics.h"
@@ -95,7 +95,7 @@ BENCHMARK(BM_LayoutLongWordHeadless)->Unit(benchmark::kMillisecond)->Arg(1 << 20
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,10 +1,28 @@
 #include "platform/qt/QtGraphics.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 namespace kesto {
+
+namespace {
+
+QRect ToQRect(const TRect& r) { return {r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())}; }
+
+TRect Intersect(const TRect& a, const TRect& b) {
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+}
+
+QString View(std::u16string_view text) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
 
 QFont ToQFont(const TFont& font) {
     QFont q(QString::fromUtf16(font.Name().data(), static_cast<qsizetype>(font.Name().size())));
@@ -17,9 +35,18 @@ QFont ToQFont(const TFont& font) {
     return q;
 }
 
+QColor ToQColor(TColor color) {
+    const TColor rgb = ColorToRGB(color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
 TQtCanvas::TQtCanvas() {
     Font().OnChange = [this] { fCurrent = nullptr; };
 }
+
+TQtCanvas::TQtCanvas(QImage* Image) : TQtCanvas() { fImage = Image; }
+
+TQtCanvas::~TQtCanvas() { EndImagePainting(); }
 
 TQtCanvas::TFontEntry& TQtCanvas::Current() {
     if (fCurrent != nullptr) return *fCurrent;
@@ -28,7 +55,8 @@ TQtCanvas::TFontEntry& TQtCanvas::Current() {
         std::rotate(found, found + 1, fFonts.end());
     } else {
         if (fFonts.size() >= kCachedFonts) fFonts.erase(fFonts.begin());
-        fFonts.push_back(std::unique_ptr<TFontEntry>(new TFontEntry{Font(), QFontMetrics(ToQFont(Font())), {}}));
+        const QFont font = ToQFont(Font());
+        fFonts.push_back(std::unique_ptr<TFontEntry>(new TFontEntry{Font(), font, QFontMetrics(font), fNextSerial++, {}}));
     }
     fCurrent = fFonts.back().get();
     return *fCurrent;
@@ -36,11 +64,7 @@ TQtCanvas::TFontEntry& TQtCanvas::Current() {
 
 TSize TQtCanvas::TextExtent(std::u16string_view Text) {
     TFontEntry& entry = Current();
-    const auto measure = [&] {
-        const QString text =
-            QString::fromRawData(reinterpret_cast<const QChar*>(Text.data()), static_cast<qsizetype>(Text.size()));
-        return static_cast<std::int32_t>(entry.Metrics.horizontalAdvance(text));
-    };
+    const auto measure = [&] { return static_cast<std::int32_t>(entry.Metrics.horizontalAdvance(View(Text))); };
     if (Text.size() > kCachedLength) return {measure(), entry.Metrics.height()};
     if (auto hit = entry.Widths.find(Text); hit != entry.Widths.end()) return {hit->second, entry.Metrics.height()};
     if (entry.Widths.size() >= kCachedTexts) entry.Widths.clear();
@@ -62,11 +86,179 @@ TTextMetric TQtCanvas::TextMetrics() {
     return tm;
 }
 
+void TQtCanvas::SetPainter(QPainter* Painter) {
+    EndImagePainting();
+    fPainter = Painter;
+    fPainterFont = 0;
+    if (fPainter != nullptr) ApplyClip();
+}
+
+void TQtCanvas::EndImagePainting() {
+    if (!fImagePainter.isActive()) return;
+    fImagePainter.end();
+    fPainter = nullptr;
+}
+
+QPainter* TQtCanvas::Painter() {
+    if (fPainter != nullptr) return fPainter;
+    if (fImage == nullptr || fImage->isNull()) return nullptr;
+    fImagePainter.begin(fImage);
+    fPainter = &fImagePainter;
+    fPainterFont = 0;
+    ApplyClip();
+    return fPainter;
+}
+
+void TQtCanvas::ApplyClip() {
+    if (fClipped)
+        fPainter->setClipRect(ToQRect(fClip));
+    else
+        fPainter->setClipping(false);
+}
+
+void TQtCanvas::SetClipRect(const TRect* Rect) {
+    fClipped = Rect != nullptr;
+    if (Rect != nullptr) fClip = *Rect;
+    if (fPainter != nullptr) ApplyClip();
+}
+
+void TQtCanvas::SelectFont(QPainter& Painter, const TFontEntry& Entry) {
+    if (fPainterFont == Entry.Serial) return;
+    Painter.setFont(Entry.QtFont);
+    fPainterFont = Entry.Serial;
+}
+
+std::int32_t TQtCanvas::TextOut(std::int32_t X, std::int32_t Y, std::u16string_view Text) {
+    const std::int32_t advance = TextWidth(Text);
+    QPainter* p = Painter();
+    if (p == nullptr) return advance;
+    const TFontEntry& entry = Current();
+    const std::int32_t ascent = entry.Metrics.ascent();
+    const std::int32_t base = TextBaseline ? Y : Y + ascent;
+    if (Brush().Style == bsSolid && advance > 0)
+        p->fillRect(QRect(X, base - ascent, advance, ascent + entry.Metrics.descent()), ToQColor(Brush().Color));
+    if (Text.empty()) return advance;
+    SelectFont(*p, entry);
+    p->setPen(ToQColor(Font().Color()));
+    p->drawText(QPoint(X, base), View(Text));
+    return advance;
+}
+
+void TQtCanvas::FillRect(const TRect& Rect) {
+    QPainter* p = Painter();
+    if (p == nullptr || Rect.IsEmpty()) return;
+    p->fillRect(ToQRect(Rect), ToQColor(Brush().Color));
+}
+
+void TQtCanvas::InvertRect(const TRect& Rect) {
+    QPainter* p = Painter();
+    if (p == nullptr || Rect.IsEmpty()) return;
+    // The difference with white is 255 minus each channel: the complement.
+    p->setCompositionMode(QPainter::CompositionMode_Difference);
+    p->fillRect(ToQRect(Rect), Qt::white);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TQtCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect) {
+    const TRect src = Intersect(SourceRect, {0, 0, Source.Width(), Source.Height()});
+    QPainter* p = Painter();
+    if (p == nullptr || src.IsEmpty()) return;
+    const QPoint at(X + src.Left - SourceRect.Left, Y + src.Top - SourceRect.Top);
+    if (const auto* bitmap = dynamic_cast<const TQtBitmap*>(&Source)) {
+        if (&bitmap->fImage == fImage)
+            p->drawImage(at, fImage->copy(ToQRect(src)));  // onto itself: the pixels must be read first
+        else
+            p->drawImage(at, bitmap->fImage, ToQRect(src));
+        return;
+    }
+    // A bitmap of another backend: by its pixels.
+    QImage copy(src.Width(), src.Height(), QImage::Format_RGB32);
+    for (std::int32_t y = 0; y < src.Height(); ++y)
+        for (std::int32_t x = 0; x < src.Width(); ++x)
+            copy.setPixelColor(x, y, ToQColor(Source.Pixel(src.Left + x, src.Top + y)));
+    p->drawImage(at, copy);
+}
+
+void TQtCanvas::DrawLine(TPoint From, TPoint To) {
+    const TPen& pen = Pen();
+    if (pen.Style() == psClear || pen.Color() == clNone || From == To) return;
+    QPainter* p = Painter();
+    if (p == nullptr) return;
+    const QColor ink = ToQColor(pen.Color());
+    const std::int32_t width = std::max(1, pen.Width());
+    const std::int32_t half = (width - 1) / 2;
+    const bool dotted = pen.Style() != psSolid && width == 1;
+    // Straight solid lines, the most common (margins, underlines), are one rectangle.
+    if (!dotted && (From.X == To.X || From.Y == To.Y)) {
+        // The pixels first..last a line covers, its end left out.
+        const auto span = [](std::int32_t from, std::int32_t to) {
+            return from < to ? std::pair{from, to - 1} : from > to ? std::pair{to + 1, from} : std::pair{from, from};
+        };
+        const auto [x0, x1] = span(From.X, To.X);
+        const auto [y0, y1] = span(From.Y, To.Y);
+        p->fillRect(QRect(x0 - half, y0 - half, x1 - x0 + width, y1 - y0 + width), ink);
+        return;
+    }
+    // Bresenham, the end point left out; a dotted pen draws every other pixel.
+    std::vector<QPoint> points;
+    std::int64_t x = From.X, y = From.Y;
+    const std::int64_t dx = std::llabs(std::int64_t{To.X} - From.X), dy = -std::llabs(std::int64_t{To.Y} - From.Y);
+    const int sx = From.X < To.X ? 1 : -1, sy = From.Y < To.Y ? 1 : -1;
+    std::int64_t err = dx + dy;
+    for (std::int64_t step = 0; x != To.X || y != To.Y; ++step) {
+        if (!dotted || step % 2 == 0) points.emplace_back(static_cast<int>(x), static_cast<int>(y));
+        const std::int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    if (width == 1) {
+        p->setPen(QPen(ink, 0));
+        p->drawPoints(points.data(), static_cast<int>(points.size()));
+        return;
+    }
+    for (const QPoint& dot : points) p->fillRect(QRect(dot.x() - half, dot.y() - half, width, width), ink);
+}
+
 TQtBitmap::TQtBitmap(std::int32_t Width, std::int32_t Height) { SetSize(Width, Height); }
 
+TQtBitmap::TQtBitmap(const QImage& Image) {
+    TBitmap::SetSize(Image.width(), Image.height());
+    if (!Image.hasAlphaChannel()) {
+        fImage = Image.convertToFormat(QImage::Format_RGB32);
+        return;
+    }
+    fImage = QImage(Image.size(), QImage::Format_RGB32);
+    fImage.fill(Qt::white);
+    QPainter(&fImage).drawImage(0, 0, Image);
+}
+
 void TQtBitmap::SetSize(std::int32_t Width, std::int32_t Height) {
+    fCanvas.EndImagePainting();
     TBitmap::SetSize(Width, Height);
-    fImage = QImage(std::max(1, Width), std::max(1, Height), QImage::Format_RGB32);
+    if (Empty()) {
+        fImage = QImage();
+        return;
+    }
+    fImage = QImage(Width, Height, QImage::Format_RGB32);
+    fImage.fill(Qt::white);
+}
+
+TColor TQtBitmap::Pixel(std::int32_t X, std::int32_t Y) const {
+    if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return clBlack;
+    const QRgb p = fImage.pixel(X, Y);
+    return RGB(static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)), static_cast<std::uint8_t>(qBlue(p)));
+}
+
+const QImage& TQtBitmap::Image() {
+    // An open painter would go on writing into copies that share the pixels.
+    fCanvas.EndImagePainting();
+    return fImage;
 }
 
 }  // namespace kesto

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
@@ -16,58 +19,101 @@ namespace kesto {
 
 // The Qt font for a font description: its family, its pixel height and its style.
 QFont ToQFont(const TFont& font);
+// The Qt colour of a colour, system colours resolved.
+QColor ToQColor(TColor color);
 
-// Measures with real fonts through Qt. A QGuiApplication must exist. Shaping text is costly,
-// so the widths of short texts (words, mostly) are kept per font: the same text in the same
-// font always has the same advance.
+// Measures with real fonts through Qt and draws with QPainter. A QGuiApplication must exist.
+// Shaping text is costly, so the widths of short texts (words, mostly) are kept per font: the
+// same text in the same font always has the same advance.
+//
+// A canvas draws only when it has a target: a bitmap's image (a painter is opened on it at the
+// first drawing and kept, as the control draws every line into one bitmap), or the painter a
+// window lends it during its paint.
 class TQtCanvas : public TCanvas {
 public:
     TQtCanvas();
+    ~TQtCanvas() override;
     TSize TextExtent(std::u16string_view Text) override;
     TTextMetric TextMetrics() override;
+    std::int32_t TextOut(std::int32_t X, std::int32_t Y, std::u16string_view Text) override;
+    void FillRect(const TRect& Rect) override;
+    void InvertRect(const TRect& Rect) override;
+    void Draw(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect) override;
+    void SetClipRect(const TRect* Rect) override;
+
+    // Draws through Painter from now on (a window's, during its paint); nullptr stops drawing.
+    void SetPainter(QPainter* Painter);
+
+protected:
+    void DrawLine(TPoint From, TPoint To) override;
 
 private:
+    friend class TQtBitmap;
+    explicit TQtCanvas(QImage* Image);
+    // Closes the painter on the image, before the image is changed or handed out.
+    void EndImagePainting();
+    // The painter to draw with, prepared; null without a target.
+    QPainter* Painter();
+    void ApplyClip();
+
     struct TStringHash {
         using is_transparent = void;
         std::size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
     };
     struct TFontEntry {
         TFont Font;
+        QFont QtFont;
         QFontMetrics Metrics;
+        std::uint64_t Serial;  // tells fonts apart when one entry's memory is reused for another
         std::unordered_map<std::u16string, std::int32_t, TStringHash, std::equal_to<>> Widths;
     };
     TFontEntry& Current();
+    // Selects the current font on the painter when it holds another.
+    void SelectFont(QPainter& Painter, const TFontEntry& Entry);
 
     static constexpr std::size_t kCachedLength = 128;  // longer texts are measured every time
     static constexpr std::size_t kCachedTexts = 65536;  // per font, then it starts afresh
     static constexpr std::size_t kCachedFonts = 8;
     std::vector<std::unique_ptr<TFontEntry>> fFonts;  // most recently selected last
     TFontEntry* fCurrent = nullptr;
+    std::uint64_t fNextSerial = 1;
+
+    QImage* fImage = nullptr;
+    QPainter fImagePainter;
+    QPainter* fPainter = nullptr;  // fImagePainter while it is open, or the window's
+    std::uint64_t fPainterFont = 0;  // the serial of the font selected on fPainter
+    bool fClipped = false;
+    TRect fClip;
 };
 
-// An off-screen image.
+// An off-screen image, white when made or resized.
 class TQtBitmap : public TBitmap {
 public:
     TQtBitmap(std::int32_t Width, std::int32_t Height);
+    // Takes over a decoded image; transparent parts come out white.
+    explicit TQtBitmap(const QImage& Image);
     void SetSize(std::int32_t Width, std::int32_t Height) override;
     TCanvas& Canvas() override { return fCanvas; }
-    const QImage& Image() const { return fImage; }
+    TColor Pixel(std::int32_t X, std::int32_t Y) const override;
+    // The pixels as Qt holds them; drawing later goes on as before.
+    const QImage& Image();
 
 private:
+    friend class TQtCanvas;
     QImage fImage;
-    TQtCanvas fCanvas;
+    TQtCanvas fCanvas{&fImage};
 };
 
-// Canvases and bitmaps on Qt; windows are off-screen until the window host exists.
+// Canvases, bitmaps, decoded pictures and windows on Qt. Windows need a QApplication.
 class TQtBackend : public IGraphicsBackend {
 public:
     std::unique_ptr<TCanvas> CreateCanvas() override { return std::make_unique<TQtCanvas>(); }
     std::unique_ptr<TBitmap> CreateBitmap(std::int32_t Width, std::int32_t Height) override {
         return std::make_unique<TQtBitmap>(Width, Height);
     }
-    std::unique_ptr<IWindowView> CreateWindowView(TWinControl& Control) override {
-        return std::make_unique<TOffscreenView>(Control, std::make_unique<TQtCanvas>());
-    }
+    // Reads the size first and decodes nothing larger than MaxPixels.
+    std::unique_ptr<TBitmap> LoadImage(const std::string& FileName, std::int64_t MaxPixels) override;
+    std::unique_ptr<IWindowView> CreateWindowView(TWinControl& Control) override;
 };
 
 }  // namespace kesto

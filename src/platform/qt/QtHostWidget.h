@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QEvent>
+#include <QFrame>
+#include <QScrollBar>
+
+#include "platform/Controls.h"
+
+namespace kesto {
+
+class TQtHostWidget;
+class TQtWindowView;
+
+// The client area of a window: the part the control paints, which takes the focus.
+class TQtClientWidget : public QWidget {
+public:
+    explicit TQtClientWidget(TQtHostWidget& Host);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    TQtHostWidget& fHost;
+};
+
+// The widget of a windowed control: a frame holding the client area and the scroll bars. It
+// is the control's for the control's whole life (see HostOf), so a window made anew stays
+// where the application placed it; between windows it shows an empty area.
+class TQtHostWidget : public QFrame {
+public:
+    explicit TQtHostWidget(TComponent& Control);
+    ~TQtHostWidget() override;
+
+    // The view its events go to; nullptr while the control has no window.
+    void Attach(TQtWindowView* View) { fView = View; }
+    QWidget& Client() { return *fClient; }
+    QScrollBar& Bar(TScrollBarKind Kind) { return *fBars[Kind]; }
+    void SetFrame(bool HorizontalBar, bool VerticalBar, bool Border);
+    // Places the client area and the scroll bars inside the frame.
+    void Arrange();
+    QSize sizeHint() const override { return size(); }
+
+    // Runs Action on the view for an event of this widget or of its children. The view may
+    // be destroyed inside; the widget then stays until the event is over (see Dispose).
+    template <typename F>
+    void Forward(F&& Action) {
+        if (fView == nullptr) return;
+        ++fEventDepth;
+        Action(*fView);
+        --fEventDepth;
+    }
+    // Deletes the widget, or has Qt delete it once the running event is over.
+    void Dispose();
+
+    // The event that carries a posted message.
+    class TPostedMessage : public QEvent {
+    public:
+        explicit TPostedMessage(const TMessage& Posted) : QEvent(Type()), Message(Posted) {}
+        static QEvent::Type Type();
+        TMessage Message;
+    };
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
+    void timerEvent(QTimerEvent* Event) override;
+    void customEvent(QEvent* Event) override;
+
+private:
+    TComponent* fControl;  // only a key once the control is gone
+    TQtWindowView* fView = nullptr;
+    TQtClientWidget* fClient;
+    QScrollBar* fBars[2];
+    bool fHorizontalBar = false, fVerticalBar = false;
+    int fEventDepth = 0;
+};
+
+// The host widget of a control, made at the first call; it is disposed of when the control
+// is destroyed, or lost with its Qt parent.
+TQtHostWidget& HostOf(TWinControl& Control);
+
+}  // namespace kesto

@@ -1,0 +1,390 @@
+#include "platform/qt/QtWindowView.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QStyleHints>
+
+#include "platform/qt/QtHostWidget.h"
+
+namespace kesto {
+
+namespace {
+
+QRect ToQRect(const TRect& r) { return {r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())}; }
+
+TRect Union(const TRect& a, const TRect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+TRect Intersect(const TRect& a, const TRect& b) {
+    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    return r.IsEmpty() ? TRect{} : r;
+}
+
+TRect Moved(const TRect& r, std::int32_t dx, std::int32_t dy) { return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; }
+
+bool Contains(const TRect& outer, const TRect& inner) {
+    return inner.IsEmpty() || (inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+                               inner.Bottom <= outer.Bottom);
+}
+
+std::intptr_t SizeParam(const QSize& s) {
+    return static_cast<std::intptr_t>(static_cast<std::uint16_t>(s.width()) |
+                                      (static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.height())) << 16));
+}
+
+// The largest thumb position Qt's bar may take: a page ends at Max.
+int QtMaximum(const TScrollInfo& info) { return std::max(info.Min, info.Max - std::max(0, info.Page - 1)); }
+
+// An arrow pointing up and to the right, for the margin where clicking selects lines.
+std::unique_ptr<QCursor> MakeMarginCursor() {
+    QPixmap pixmap(16, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::white);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(QPolygon({{15, 0}, {15, 16}, {11, 12}, {8, 19}, {6, 18}, {9, 11}, {4, 11}}));
+    painter.end();
+    return std::make_unique<QCursor>(pixmap, 15, 0);
+}
+
+}  // namespace
+
+TQtWindowView::TQtWindowView(TWinControl& Control) : fControl(Control), fHost(&HostOf(Control)) {
+    // Not attached yet: the control has no view to answer messages with until this returns.
+    fHost->SetFrame(false, false, false);
+    const QRect bounds(Control.Left(), Control.Top(), Control.Width(), Control.Height());
+    if (fHost->geometry() != bounds) fHost->setGeometry(bounds);
+    fHost->Arrange();
+    fClientSize = fHost->Client().size();
+    fHost->Attach(this);
+    fHost->Client().update();
+}
+
+TQtWindowView::~TQtWindowView() {
+    *fAlive = false;
+    if (fHost == nullptr) return;
+    Detach();
+    fHost->Client().unsetCursor();
+    fHost->Client().update();
+}
+
+void TQtWindowView::Detach() {
+    for (const auto& [id, timer] : fTimers) fHost->killTimer(timer);
+    fTimers.clear();
+    fBlink.stop();
+    if (fCaptured) fHost->Client().releaseMouse();
+    QCoreApplication::removePostedEvents(fHost, TQtHostWidget::TPostedMessage::Type());
+    fHost->Attach(nullptr);
+}
+
+void TQtWindowView::HostGone() {
+    Detach();
+    fHost = nullptr;
+    fControl.DestroyHandle();  // destroys this view
+}
+
+QWidget* TQtWindowView::Widget() const { return fHost; }
+
+std::int32_t TQtWindowView::ClientWidth() const { return fHost != nullptr ? fHost->Client().width() : 0; }
+
+std::int32_t TQtWindowView::ClientHeight() const { return fHost != nullptr ? fHost->Client().height() : 0; }
+
+void TQtWindowView::Send(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) {
+    fControl.Perform(Msg, WParam, LParam);
+}
+
+// ---- Geometry.
+
+void TQtWindowView::BoundsChanged() {
+    const QRect bounds(fControl.Left(), fControl.Top(), fControl.Width(), fControl.Height());
+    if (fHost->geometry() != bounds) {
+        const auto alive = fAlive;
+        fHost->setGeometry(bounds);  // a shown widget hears of it at once (GeometryChanged)
+        if (!*alive) return;
+    }
+    ClientChanged();
+}
+
+void TQtWindowView::GeometryChanged() {
+    const QRect g = fHost->geometry();
+    if (g != QRect(fControl.Left(), fControl.Top(), fControl.Width(), fControl.Height())) {
+        // A layout moved the widget: the control's bounds follow, and BoundsChanged finds
+        // them in step.
+        fControl.SetBounds(g.x(), g.y(), g.width(), g.height());
+        return;
+    }
+    ClientChanged();
+}
+
+void TQtWindowView::SetFrame(bool HorizontalBar, bool VerticalBar, bool Border) {
+    fHost->SetFrame(HorizontalBar, VerticalBar, Border);
+    ClientChanged();
+}
+
+void TQtWindowView::ClientChanged() {
+    fHost->Arrange();
+    const QSize size = fHost->Client().size();
+    if (size == fClientSize) return;
+    fClientSize = size;
+    fInvalid = Intersect(fInvalid, {0, 0, size.width(), size.height()});
+    Send(WM_SIZE, 0, SizeParam(size));
+}
+
+// ---- Painting.
+
+void TQtWindowView::Invalidate(const TRect& Rect) {
+    const TRect r = Intersect(Rect, {0, 0, ClientWidth(), ClientHeight()});
+    if (r.IsEmpty()) return;
+    fInvalid = Union(fInvalid, r);
+    fHost->Client().update(ToQRect(r));
+}
+
+void TQtWindowView::ScrollContent(std::int32_t DX, std::int32_t DY, const TRect& Area) {
+    const TRect area = Intersect(Area, {0, 0, ClientWidth(), ClientHeight()});
+    if (area.IsEmpty() || (DX == 0 && DY == 0)) return;
+    QWidget& client = fHost->Client();
+    client.scroll(DX, DY, ToQRect(area));  // Qt repaints the strips it uncovered
+    // The caret's pixels moved with the rest: that place is the control's again, and the caret
+    // is drawn anew where it stands.
+    if (CaretDrawn()) {
+        client.update(ToQRect(Intersect(Moved(CaretRect(), DX, DY), area)));
+        client.update(ToQRect(CaretRect()));
+    }
+    // What was waiting to be painted moves with the pixels, and Update paints the strips too.
+    const TRect pending = Intersect(fInvalid, area);
+    if (!pending.IsEmpty()) {
+        const TRect moved = Intersect(Moved(pending, DX, DY), area);
+        fInvalid = Union(fInvalid, moved);
+        client.update(ToQRect(moved));
+    }
+    const TRect kept = Intersect(Moved(area, DX, DY), area);
+    if (kept.IsEmpty()) {
+        fInvalid = Union(fInvalid, area);
+        return;
+    }
+    if (DY > 0) fInvalid = Union(fInvalid, {area.Left, area.Top, area.Right, kept.Top});
+    if (DY < 0) fInvalid = Union(fInvalid, {area.Left, kept.Bottom, area.Right, area.Bottom});
+    if (DX > 0) fInvalid = Union(fInvalid, {area.Left, area.Top, kept.Left, area.Bottom});
+    if (DX < 0) fInvalid = Union(fInvalid, {kept.Right, area.Top, area.Right, area.Bottom});
+}
+
+void TQtWindowView::Update() {
+    // Qt paints nothing hidden, and nothing again while a paint is running.
+    if (fInvalid.IsEmpty() || !fPaintRect.IsEmpty() || !fHost->Client().isVisible()) return;
+    fHost->Client().repaint(ToQRect(fInvalid));
+}
+
+void TQtWindowView::Paint(QWidget& Client, const QRect& Rect) {
+    QPainter painter(&Client);
+    fPaintRect = {Rect.left(), Rect.top(), Rect.right() + 1, Rect.bottom() + 1};
+    if (Contains(fPaintRect, fInvalid)) fInvalid = {};
+    fCanvas.SetClipRect(&fPaintRect);
+    fCanvas.SetPainter(&painter);
+    const auto alive = fAlive;
+    Send(WM_PAINT);
+    if (!*alive) return;
+    fCanvas.SetPainter(nullptr);
+    fCanvas.SetClipRect(nullptr);
+    fPaintRect = {};
+    if (CaretDrawn()) {
+        // Over the control's fresh pixels, inverting them like the system's caret.
+        painter.setClipping(false);
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        painter.fillRect(ToQRect(CaretRect()), Qt::white);
+    }
+}
+
+// ---- Scroll bars.
+
+void TQtWindowView::SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info, bool) {
+    fBars[Bar] = Info;
+    QScrollBar& bar = fHost->Bar(Bar);
+    const int maximum = QtMaximum(Info);
+    bar.setRange(Info.Min, maximum);
+    bar.setPageStep(std::max(1, Info.Page));
+    bar.setSingleStep(1);
+    bar.setValue(std::clamp(Info.Pos, Info.Min, maximum));
+    bar.setEnabled(maximum > Info.Min);
+}
+
+void TQtWindowView::ScrollAction(TScrollBarKind Bar, int Action) {
+    QScrollBar& bar = fHost->Bar(Bar);
+    std::uint32_t code;
+    std::int32_t pos = 0;
+    switch (Action) {
+        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+        case QAbstractSlider::SliderMove:
+            code = SB_THUMBTRACK;
+            pos = bar.sliderPosition();
+            break;
+        default: return;
+    }
+    const auto alive = fAlive;
+    Send(Bar == sbVertical ? WM_VSCROLL : WM_HSCROLL, ScrollRequest(code, pos));
+    if (!*alive) return;
+    // Only the thumb being dragged follows the mouse; otherwise the bar shows the position
+    // the control chose (it may have set none), not the one Qt moved it to.
+    if (Action != QAbstractSlider::SliderMove) bar.setSliderPosition(std::clamp(fBars[Bar].Pos, bar.minimum(), bar.maximum()));
+}
+
+void TQtWindowView::ThumbReleased(TScrollBarKind Bar) {
+    QScrollBar& bar = fHost->Bar(Bar);
+    const auto alive = fAlive;
+    Send(Bar == sbVertical ? WM_VSCROLL : WM_HSCROLL, ScrollRequest(SB_THUMBPOSITION, bar.sliderPosition()));
+    if (!*alive) return;
+    bar.setValue(std::clamp(fBars[Bar].Pos, bar.minimum(), bar.maximum()));
+}
+
+// ---- Caret.
+
+TRect TQtWindowView::CaretRect() const { return {fCaret.X, fCaret.Y, fCaret.X + fCaret.Width, fCaret.Y + fCaret.Height}; }
+
+void TQtWindowView::RedrawCaret() { fHost->Client().update(ToQRect(CaretRect())); }
+
+void TQtWindowView::RestartBlink() {
+    fBlinkOn = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (flash > 0)
+        fBlink.start(flash / 2, fHost);
+    else
+        fBlink.stop();  // a caret that does not blink
+}
+
+void TQtWindowView::CreateCaret(std::int32_t Width, std::int32_t Height) {
+    if (CaretDrawn()) RedrawCaret();
+    fBlink.stop();
+    fCaret.Exists = true;
+    fCaret.Shown = false;
+    fCaret.Width = Width;
+    fCaret.Height = Height;
+}
+
+void TQtWindowView::DestroyCaret() {
+    if (CaretDrawn()) RedrawCaret();
+    fBlink.stop();
+    fCaret.Exists = fCaret.Shown = false;
+}
+
+void TQtWindowView::SetCaretPos(std::int32_t X, std::int32_t Y) {
+    if (X == fCaret.X && Y == fCaret.Y) return;
+    if (CaretDrawn()) RedrawCaret();
+    fCaret.X = X;
+    fCaret.Y = Y;
+    if (fCaret.Exists && fCaret.Shown) {
+        RestartBlink();  // a caret that moves is seen at once
+        RedrawCaret();
+    }
+}
+
+void TQtWindowView::ShowCaret() {
+    if (!fCaret.Exists || fCaret.Shown) return;
+    fCaret.Shown = true;
+    RestartBlink();
+    RedrawCaret();
+}
+
+void TQtWindowView::HideCaret() {
+    if (!fCaret.Shown) return;
+    if (CaretDrawn()) RedrawCaret();
+    fBlink.stop();
+    fCaret.Shown = false;
+}
+
+// ---- Input, timers and messages.
+
+void TQtWindowView::SetCapture(bool Captured) {
+    if (Captured == fCaptured) return;
+    fCaptured = Captured;
+    QWidget& client = fHost->Client();
+    if (Captured && client.isVisible())
+        client.grabMouse();
+    else if (!Captured && QWidget::mouseGrabber() == &client)
+        client.releaseMouse();
+}
+
+void TQtWindowView::SetCursor(TCursor Cursor) {
+    // Controls set their cursor on every mouse move; the system is asked only for a change.
+    if (Cursor == fCursor) return;
+    fCursor = Cursor;
+    QWidget& client = fHost->Client();
+    switch (Cursor) {
+        case crDefault: client.unsetCursor(); break;
+        case crArrow: client.setCursor(Qt::ArrowCursor); break;
+        case crIBeam: client.setCursor(Qt::IBeamCursor); break;
+        case crDrag: client.setCursor(Qt::DragMoveCursor); break;
+        case crNoDrop: client.setCursor(Qt::ForbiddenCursor); break;
+        case crHandPoint: client.setCursor(Qt::PointingHandCursor); break;
+        case crSizeAll: client.setCursor(Qt::SizeAllCursor); break;
+        case crMargin:
+            if (fMarginCursor == nullptr) fMarginCursor = MakeMarginCursor();
+            client.setCursor(*fMarginCursor);
+            break;
+    }
+}
+
+void TQtWindowView::SetFocus() { fHost->Client().setFocus(Qt::OtherFocusReason); }
+
+void TQtWindowView::FocusChanged(bool In) { Send(In ? WM_SETFOCUS : WM_KILLFOCUS); }
+
+void TQtWindowView::SetTimer(std::uintptr_t Id, std::uint32_t Interval) {
+    KillTimer(Id);
+    // As the system does, nothing runs more often than every 10 ms.
+    const int interval = static_cast<int>(std::clamp<std::uint32_t>(Interval, 10, std::numeric_limits<int>::max()));
+    fTimers[Id] = fHost->startTimer(interval);
+}
+
+void TQtWindowView::KillTimer(std::uintptr_t Id) {
+    auto found = fTimers.find(Id);
+    if (found == fTimers.end()) return;
+    fHost->killTimer(found->second);
+    fTimers.erase(found);
+}
+
+void TQtWindowView::TimerFired(int QtTimer) {
+    if (QtTimer == fBlink.timerId()) {
+        fBlinkOn = !fBlinkOn;
+        RedrawCaret();
+        return;
+    }
+    for (const auto& [id, timer] : fTimers)
+        if (timer == QtTimer) {
+            Send(WM_TIMER, id);
+            return;
+        }
+}
+
+void TQtWindowView::PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) {
+    // Qt delivers the events posted to one object in the order they were posted.
+    QCoreApplication::postEvent(fHost, new TQtHostWidget::TPostedMessage({Msg, WParam, LParam, 0}));
+}
+
+void TQtWindowView::Deliver(const TMessage& Msg) { Send(Msg.Msg, Msg.WParam, Msg.LParam); }
+
+// ---- Placing the widget.
+
+QWidget* QtWidgetOf(TWinControl& Control) {
+    Control.HandleNeeded();
+    const auto* view = dynamic_cast<const TQtWindowView*>(Control.View());
+    return view != nullptr ? view->Widget() : nullptr;
+}
+
+std::unique_ptr<IWindowView> TQtBackend::CreateWindowView(TWinControl& Control) {
+    return std::make_unique<TQtWindowView>(Control);
+}
+
+}  // namespace kesto
