@@ -175,6 +175,12 @@ void TKestopad::PaintScreenLine(TCanvas& Dc, std::int32_t ParNb, ParInfo* Par, c
             b = std::int64_t{c1} * fSpaceWidth + fLeftMargin - fDisplayLeft;
             from = ColumnToOffset(ParNb, c0);
             to = ColumnToOffset(ParNb, c1);
+            // Columns are blank widths; characters of another width stay covered all the same,
+            // so selected text is never drawn off its fill.
+            if (from < to) {
+                a = std::min<std::int64_t>(a, LineX(Par, Line, from));
+                b = std::max<std::int64_t>(b, LineX(Par, Line, to));
+            }
             selected = b > a;
         } else {
             const std::int32_t s0 = ParNb == firstPar ? fSelStart->ParOffset() : -1;

@@ -31,6 +31,17 @@ std::unique_ptr<TKestopad> Painted(std::int32_t width, std::int32_t height, std:
     return pad;
 }
 
+// A 5 x 3 tile: a silver L on white, so its place and phase show.
+std::unique_ptr<TBitmap> CheckerTile() {
+    auto tile = GraphicsBackend().CreateBitmap(5, 3);
+    tile->Canvas().Brush().Color = clWhite;
+    tile->Canvas().FillRect({0, 0, 5, 3});
+    tile->Canvas().Brush().Color = clSilver;
+    tile->Canvas().FillRect({0, 0, 1, 3});
+    tile->Canvas().FillRect({0, 2, 5, 3});
+    return tile;
+}
+
 struct TImageCase {
     const char* name;
     std::int32_t width, height;
@@ -87,6 +98,17 @@ TEST(Paint, ImagesOfTheFixtures) {
         {"wavy_underline", 80, 14, u"ab wavy cd",
          [](TKestopad& pad) { pad.Keywords().AddKeyWord(u"wavy", {woWholeWordsOnly}, 0x18, 1, 0, clNone, clNone); }},
         {"end_of_text_mark", 60, 30, u"ab\r\ncd", {}},
+        {"column_block_inverted", 60, 40, u"abcdef\r\nab\r\nabc\tdef",
+         [](TKestopad& pad) { pad.SetWordWrap(false); },
+         [](TKestopad& pad) { pad.SelectBlock(1, 0, 4, 2); }},
+        {"column_block_windows_colours", 60, 40, u"abcdef\r\nab\r\nabc\tdef",
+         [](TKestopad& pad) {
+             pad.SetWordWrap(false);
+             pad.SetOptions(pad.Options() + TKestopadOptions{kpoWindowsSelColors});
+         },
+         [](TKestopad& pad) { pad.SelectBlock(1, 0, 4, 2); }},
+        {"background_picture", 40, 28, u"ab\r\ncd",
+         [](TKestopad& pad) { pad.BackgroundBmp().SetBitmap(CheckerTile()); }},
     };
     for (const TImageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +199,25 @@ TEST(Paint, APaintSkippedUnderTheLockComesBack) {
     pad->EndUpdate();
     view.Update();
     EXPECT_EQ(test::ImageText(view.Surface(), {0, 0, 60, 30}), expected);
+}
+
+}  // namespace
+}  // namespace kesto
+
+namespace kesto {
+namespace {
+
+// Lines drawn for an outside canvas (a page): laid out for its width, spaced as asked, cut at
+// the width, with no window background, marks or lines of the screen.
+TEST(Paint, DrawLinesOnAnOutsideCanvas) {
+    auto pad = Painted(200, 60, u"one two three four\r\nfive", [](TKestopad& p) { p.SetRightLinePos(10); });
+    auto page = GraphicsBackend().CreateBitmap(70, 50);
+    page->Canvas().Brush().Color = clWhite;
+    page->Canvas().FillRect({0, 0, 70, 50});
+    pad->FormatText(&page->Canvas(), 50);
+    pad->DrawLines(0, 2, page->Canvas(), {3, 2}, 14.5);
+    test::ExpectImage(*page, {0, 0, 70, 50}, "draw_lines_on_a_page");
+    pad->FormatText(nullptr, 0);
 }
 
 }  // namespace
