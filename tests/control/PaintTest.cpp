@@ -222,3 +222,35 @@ TEST(Paint, DrawLinesOnAnOutsideCanvas) {
 
 }  // namespace
 }  // namespace kesto
+
+namespace kesto {
+namespace {
+
+// Draws a one-pixel mark at the left of every line it is shown.
+class TMarkingHandler : public TComponent, public IkpCollapseHandler {
+public:
+    void LinkControl(TKestopad*, bool Link) override { Linked = Link; }
+    void DrawCollapseMarks(TKestopad*, TCanvas& LineCanvas, std::int32_t, std::int32_t LineHeight, ParInfo*,
+                           const LineInfo& Line) override {
+        Starts.push_back(Line.Start);
+        LineCanvas.Brush().Color = clRed;
+        LineCanvas.FillRect({0, 0, 1, LineHeight});
+    }
+    bool Linked = false;
+    std::vector<std::int32_t> Starts;
+};
+
+TEST(Paint, ALinkedCollapseHandlerMarksEveryShownLine) {
+    TMarkingHandler handler;
+    auto pad = Painted(40, 60, u"ab cd ef gh\r\nij", [&](TKestopad& p) { p.SetCollapseHandler(&handler); });
+    ASSERT_TRUE(handler.Linked);
+    ASSERT_EQ(pad->VisibleLineCount(), 3);
+    EXPECT_EQ(handler.Starts, (std::vector<std::int32_t>{0, 6, 0}));
+    const TBitmap& surface = ViewOf(*pad).Surface();
+    for (std::int32_t y = 0; y < 3 * pad->LineHeightRT(); ++y) EXPECT_EQ(surface.Pixel(0, y), clRed) << y;
+    EXPECT_EQ(surface.Pixel(0, 3 * pad->LineHeightRT() + 1), clWhite);  // below the text: no line, no mark
+    pad->SetCollapseHandler(nullptr);
+}
+
+}  // namespace
+}  // namespace kesto
