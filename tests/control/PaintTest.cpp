@@ -254,3 +254,28 @@ TEST(Paint, ALinkedCollapseHandlerMarksEveryShownLine) {
 
 }  // namespace
 }  // namespace kesto
+
+namespace kesto {
+namespace {
+
+// Keywords shown in capitals are measured in capitals: line widths, wrapping and the caret
+// follow what is drawn.
+TEST(Paint, KeywordsInCapitalsAreMeasuredAsDrawn) {
+    for (const bool upper : {false, true}) {
+        SCOPED_TRACE(upper ? "capitals" : "as typed");
+        auto pad = Painted(200, 40, u"then x", [&](TKestopad& p) {
+            p.Keywords().AddKeyWord(u"then", {woWholeWordsOnly}, 0, 1, 0, clNone, clNone);
+            p.SetKeywordsUpperCase(upper);
+        });
+        auto canvas = GraphicsBackend().CreateCanvas();
+        canvas->Font().Assign(pad->Font());
+        const std::int32_t keyword = canvas->TextWidth(upper ? u"THEN" : u"then");
+        TKestoNavigator nav(pad.get());
+        nav.SetPos(4);
+        EXPECT_EQ(nav.DisplayX(), 4 + keyword);
+        EXPECT_EQ(test::LinesOf(*pad, 0)[0].LineWidth, canvas->TextWidth(upper ? u"THEN x" : u"then x"));
+    }
+}
+
+}  // namespace
+}  // namespace kesto
