@@ -25,12 +25,19 @@ void TKestopad::WndProc(TMessage& Msg) {
 void TKestopad::Dispatch(TMessage& Msg) {
     switch (Msg.Msg) {
         case WM_SETFOCUS:
-            fFocused = true;
-            UpdateCaret(true);
+            FocusReceived();
             break;
         case WM_KILLFOCUS:
-            fFocused = false;
-            if (HasWindow()) View()->DestroyCaret();
+            FocusLost();
+            break;
+        case WM_SIZE:
+            SizeChanged();
+            break;
+        case WM_VSCROLL:
+            VScrollRequest(Msg);
+            break;
+        case WM_HSCROLL:
+            HScrollRequest(Msg);
             break;
         case WM_ERASEBKGND:
             Msg.Result = 1;  // the background is painted with the lines
@@ -146,12 +153,10 @@ void TKestopad::UpdateCaret(bool RecreateCaret) {
     fCaretY = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(std::int64_t{fcp->VisibleLineNumber()} * fLineHeight - fTopOrigin, INT32_MIN, INT32_MAX));
     if (fFocused && HasWindow() && !fDisplayOnly) {
-        if (RecreateCaret || (fOverwrite && fOptions.Contains(kpoWideOverwriteCaret))) {
-            View()->DestroyCaret();
-            View()->CreateCaret(std::max(1, CaretPixelWidth()), fLineHeight);
-            View()->ShowCaret();
-        }
-        PlaceCaret();
+        if (RecreateCaret || (fOverwrite && fOptions.Contains(kpoWideOverwriteCaret)))
+            MakeCaret();
+        else
+            PlaceCaret();
     }
     const TFontStyles style = AttrToExtFontStyles(fcp->Style(), fcp->DynAttr().DynStyle);
     TkpEvents events;
@@ -179,7 +184,7 @@ void TKestopad::PlaceCaret() {
 
 std::int32_t TKestopad::CaretPixelWidth() {
     if (fSelLen == 0 && fOverwrite && fOptions.Contains(kpoWideOverwriteCaret)) return fcp->DisplayWidth();
-    return fCaretWidth;
+    return CaretWidth();
 }
 
 
