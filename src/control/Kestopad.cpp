@@ -170,6 +170,9 @@ void TKestopad::SetAlignment(TAlignment v) {
     fAlignment = v;
     if (fWordWrap) {
         if (HasWindow()) {
+            const auto alive = fAlive;
+            UpdateHScrollBar();  // its range and thumb follow
+            if (!*alive) return;
             Invalidate();
             UpdateCaret();
         }
@@ -184,6 +187,9 @@ void TKestopad::SetJustified(bool v) {
     fJustified = v;
     fDisplayLeft = 0;
     if (HasWindow()) {
+        const auto alive = fAlive;
+        UpdateHScrollBar();
+        if (!*alive) return;
         Invalidate();
         UpdateCaret();
     }

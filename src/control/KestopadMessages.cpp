@@ -190,12 +190,10 @@ std::int32_t TKestopad::CaretPixelWidth() {
 
 void TKestopad::RefreshView() {
     if (!HasWindow()) return;
-    const std::int32_t height = std::max(1, fLineHeight);
-    const std::int32_t limit = std::max(VisibleLineCount() - fDisplayLines + 1, 0);
-    if (fTopOrigin / height > limit) {
-        fTopOrigin = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{limit} * height, INT32_MAX));
-        fDisplayTop->SetVisibleLineNumber(limit);
-    }
+    // The text may have become shorter: back into the scroll range, telling the listeners.
+    const auto alive = fAlive;
+    SetTopLeft(fTopOrigin, fDisplayLeft, 0);
+    if (!*alive) return;
     Invalidate();
     UpdateCaret();
 }

@@ -512,6 +512,28 @@ TEST(Scroll, RemovingTheWidestLineNarrowsTheRange) {
     EXPECT_EQ(pad->LeftOrigin(), 0);
 }
 
+TEST(Scroll, ALayoutThatShortensTheTextBringsTheViewBack) {
+    // 99 short lines, then 'm's that wrap to 20 lines of 20 each: 119 lines, 100 unwrapped.
+    auto pad = LinesPad(99);
+    pad->SetParText(99, std::u16string(400, u'm'));
+    ASSERT_EQ(pad->VisibleLineCount(), 119);
+    pad->SetTopLeft(119 * kLine, 0, 0);
+    ASSERT_EQ(pad->TopOrigin(), 119 * kLine - 200 + 3);
+    int vertical = 0;
+    pad->OnVScroll = [&](TComponent*) { ++vertical; };
+    pad->SetWordWrap(false);
+    EXPECT_EQ(pad->TopOrigin(), kEnd);
+    EXPECT_EQ(vertical, 1);
+    EXPECT_EQ(ViewOf(*pad).ScrollInfo(sbVertical).Pos, kEnd);
+
+    // Settings that put the view back to the left edge move the thumb with it.
+    pad->SetScrollBars(ssBoth);
+    pad->SetTopLeft(kEnd, 300, 0);
+    pad->SetJustified(true);
+    EXPECT_EQ(pad->LeftOrigin(), 0);
+    EXPECT_EQ(ViewOf(*pad).ScrollInfo(sbHorizontal).Pos, 0);
+}
+
 TEST(Scroll, ResizingKeepsTheViewInRange) {
     auto pad = WidePad();
     pad->SetTopLeft(kEnd, 800, 0);
