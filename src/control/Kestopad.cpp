@@ -94,6 +94,7 @@ void TKestopad::ReApplyKeywords() {
 
 void TKestopad::CreateHandle() {
     TWinControl::CreateHandle();
+    View()->SetFrame(fHScrollBar, fVScrollBar, fBorderStyle == bsSingle);
     fExtraCols.clear();
     fXCaretRunningPos = INT32_MIN;
     fLineWidth = ClientWidth();
@@ -109,29 +110,19 @@ bool TKestopad::RestartView() {
     fDisplayLeft = 0;
     fTopOrigin = 0;
     fDisplayTop->SetVisibleLineNumber(0);
-    SetCaretWidth(fAutoCaretWidth ? 0 : fCaretWidth);
+    UpdateVScrollBar();
     if (!*alive) return false;
+    UpdateHScrollBar();
+    if (!*alive) return false;
+    SetCaretWidth(fAutoCaretWidth ? 0 : fCaretWidth);
     Fire(OnVScroll, this);
     return *alive;
 }
 
 void TKestopad::DestroyWindowHandle() {
     fLineBmp.reset();
+    fFocused = false;  // the focus goes with the window
     TWinControl::DestroyWindowHandle();
-}
-
-void TKestopad::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight) {
-    TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (!HasWindow()) return;
-    const std::int32_t width = ClientWidth();
-    if (width != fLineWidth) {
-        fLineWidth = width;
-        fLineBmp->SetSize(width, fLineBmp->Height());
-        const auto alive = fAlive;
-        if (fWordWrap || fAlignment != taLeftJustify) ReformatAll();
-        if (!*alive) return;
-    }
-    fDisplayLines = fLineHeight > 0 ? ClientHeight() / fLineHeight + 1 : 1;
 }
 
 void TKestopad::Notification(TComponent* AComponent, TOperation Operation) {
@@ -180,6 +171,9 @@ void TKestopad::SetAlignment(TAlignment v) {
     fAlignment = v;
     if (fWordWrap) {
         if (HasWindow()) {
+            const auto alive = fAlive;
+            UpdateHScrollBar();  // its range and thumb follow
+            if (!*alive) return;
             Invalidate();
             UpdateCaret();
         }
@@ -194,6 +188,9 @@ void TKestopad::SetJustified(bool v) {
     fJustified = v;
     fDisplayLeft = 0;
     if (HasWindow()) {
+        const auto alive = fAlive;
+        UpdateHScrollBar();
+        if (!*alive) return;
         Invalidate();
         UpdateCaret();
     }
@@ -247,33 +244,32 @@ void TKestopad::SetLineHeight(std::int32_t v) {
         // The same line stays on top.
         fTopOrigin = fTopOrigin % old + static_cast<std::int32_t>(std::int64_t{fLineHeight} * (fTopOrigin / old));
     }
-    Invalidate();
     const auto alive = fAlive;
-    UpdateCaret();
+    UpdateVScrollBar();
+    if (!*alive) return;
+    Invalidate();
+    UpdateCaret(true);  // as high as the new lines
     if (*alive) Fire(OnVScroll, this);
 }
 
+// The window changes its frame in place; a client area that changes with it reports its new
+// size, which lays the text out again where the width matters.
 void TKestopad::SetBorderStyle(TBorderStyle v) {
     if (v == fBorderStyle) return;
     fBorderStyle = v;
-    if (HandleAllocated()) {
-        DestroyHandle();
-        HandleNeeded();
-    }
+    if (HasWindow()) View()->SetFrame(fHScrollBar, fVScrollBar, fBorderStyle == bsSingle);
 }
 
 void TKestopad::SetScrollBars(TScrollStyle v) {
     if (v == fScrollBars) return;
-    const bool hadVertical = fVScrollBar;
     fScrollBars = v;
     fVScrollBar = v == ssVertical || v == ssBoth;
     fHScrollBar = v == ssHorizontal || v == ssBoth;
+    if (!HasWindow()) return;
+    View()->SetFrame(fHScrollBar, fVScrollBar, fBorderStyle == bsSingle);
     const auto alive = fAlive;
-    if (HandleAllocated()) {
-        DestroyHandle();
-        HandleNeeded();
-    }
-    if (*alive && hadVertical != fVScrollBar && fWordWrap) ReformatAll();
+    UpdateVScrollBar();
+    if (*alive) UpdateHScrollBar();
 }
 
 void TKestopad::SetHideSelection(bool v) {
@@ -284,8 +280,8 @@ void TKestopad::SetHideSelection(bool v) {
 
 void TKestopad::SetCaretWidth(std::int32_t v) {
     fAutoCaretWidth = v == 0;
-    fCaretWidth = fAutoCaretWidth ? fLineHeight / 14 + 1 : v;
-    if (fFocused && HasWindow()) UpdateCaret(true);
+    if (!fAutoCaretWidth) fCaretWidth = v;
+    if (fFocused && HasWindow() && !fDisplayOnly) MakeCaret();
 }
 
 void TKestopad::SetDisplayOnly(bool v) {
@@ -295,14 +291,14 @@ void TKestopad::SetDisplayOnly(bool v) {
         if (v)
             View()->DestroyCaret();
         else
-            UpdateCaret(true);
+            MakeCaret();
     }
 }
 
 void TKestopad::SetOverwrite(bool v) {
     if (v == fOverwrite) return;
     fOverwrite = v;
-    if (fFocused && !fDisplayOnly) UpdateCaret(true);
+    if (fFocused && HasWindow() && !fDisplayOnly) MakeCaret();
 }
 
 void TKestopad::SetHighlightColor(TColor v) {
@@ -361,8 +357,15 @@ void TKestopad::SetOptions(TKestopadOptions v) {
     }
     if (!HasWindow()) return;
     const TKestopadOptions changed = (v - old) + (old - v);
+    if (changed.Contains(kpoWideOverwriteCaret) && fOverwrite && fFocused && !fDisplayOnly) MakeCaret();
     if (changed.Contains(kpoAutoScrollBars)) {
-        if (ComponentState().Contains(csDesigning)) ReApplyKeywords();
+        if (ComponentState().Contains(csDesigning)) {
+            ReApplyKeywords();
+        } else {
+            const auto alive = fAlive;
+            UpdateVScrollBar();
+            if (*alive) UpdateHScrollBar();
+        }
     } else if (changed.Contains(kpoKeepParBackgnd))
         Invalidate();
     else if ((changed.Contains(kpoWindowsSelColors) || changed.Contains(kpoFullLineSelect)) && fSelLen != 0)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,7 @@ public:
     bool HideSelection() const { return fHideSelection; }
     void SetHideSelection(bool v);
     // The width in use; setting 0 makes it follow the line height.
-    std::int32_t CaretWidth() const { return fCaretWidth; }
+    std::int32_t CaretWidth() const { return fAutoCaretWidth ? fLineHeight / 14 + 1 : fCaretWidth; }
     void SetCaretWidth(std::int32_t v);
     bool DisplayOnly() const { return fDisplayOnly; }
     void SetDisplayOnly(bool v);
@@ -285,6 +286,18 @@ public:
 
     // ---- View and caret.
     std::int32_t LeftOrigin() const { return fDisplayLeft; }
+    // Moves the view to the given origins, kept within the scroll range: at once when ScTime
+    // is 0, else smoothly over about |ScTime| milliseconds (easing in when positive, at an even
+    // speed when negative). Fast repeated scrolls by the user go at once.
+    void SetTopLeft(std::int32_t NewTopOrigin, std::int32_t NewLeftOrigin, std::int32_t ScTime);
+    void SetTopOrigin(std::int32_t v) { SetTopLeft(v, fDisplayLeft, ScrollTime); }
+    void SetLeftOrigin(std::int32_t v) { SetTopLeft(fTopOrigin, v, ScrollTime); }
+    // The true line shown at the top.
+    std::int32_t FirstVisibleLine() { return TrueLineOf(*fDisplayTop); }
+    void SetFirstVisibleLine(std::int32_t v);
+    // Scrolls so that the caret is in view, unfolding the blocks that hide it.
+    void ScrollInView();
+    TRect EditRect() const { return ClientRect(); }
     std::int32_t CaretX() const { return fCaretX; }
     std::int32_t CaretY() const { return fCaretY; }
     bool Focused() const { return fFocused; }
@@ -329,7 +342,6 @@ public:
     TComponent* CollapseHandler() const { return fCollpsComp; }
     void SetCollapseHandler(TComponent* c);
 
-    void SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight) override;
     // After the stored design was read.
     virtual void Loaded();
 
@@ -392,6 +404,8 @@ private:
         if (HasWindow()) Invalidate();
     }
     void LayoutSettingChanged();  // margins, tabs, wrapping: re-lay out and refresh
+    // Whether the window's width decides where lines break.
+    bool WidthShapesLayout() const { return fWordWrap || fAlignment != taLeftJustify; }
     // Lays everything out anew and shows the text from its top left; false when a handler
     // destroyed the control meanwhile.
     bool RestartView();
@@ -417,6 +431,31 @@ private:
     void SelectRange(std::int32_t Start, std::int32_t Stop);
     std::int32_t NextUndoGroup();
     void ReplayUndo(bool Forward);
+
+    // Scrolling; see the scrolling file.
+    std::int32_t MaxTopOrigin() const;
+    std::int32_t MaxLeftOrigin() const;
+    // Lines wrap at the window's width, so there is nothing to scroll sideways.
+    bool WrapsAtWindow() const { return fWordWrap && fColumnWrap == 0; }
+    std::int32_t HorizontalStep() const { return 5 * fSpaceWidth; }
+    void ShiftContent(std::int64_t DX, std::int64_t DY);
+    // Animates the view from the old origins to the ones already set; false when a handler
+    // destroyed the control meanwhile.
+    bool SmoothScroll(std::int32_t FromTop, std::int32_t FromLeft, std::int32_t ScTime);
+    void VScrollRequest(TMessage& Msg);
+    void HScrollRequest(TMessage& Msg);
+    // Answers whether the edit width changed.
+    bool UpdateVScrollBar();
+    void UpdateHScrollBar();
+    void SetScrollBar(TScrollBarKind Bar, const TScrollInfo& Info);
+    void SetScrollPos(TScrollBarKind Bar, std::int32_t Pos);
+    void SizeChanged();
+    // The caret; see the caret file.
+    void FocusReceived();
+    void FocusLost();
+    // Destroys the system caret and makes it anew for the current size, placed and shown.
+    void MakeCaret();
+    void InvalidateSelectedLines();
 
     // Shared so that a load or save in progress keeps the text while a handler destroys the control.
     std::shared_ptr<TParagraphsList> fParagraphs;
@@ -452,6 +491,11 @@ private:
     std::int32_t fDisplayLeft = 0;
     std::int32_t fLineWidth = 0;
     std::int32_t fDisplayLines = 1;
+    std::int32_t fVScrollfact = 1, fHScrollFact = 1;  // pixels per scroll-bar unit
+    bool fInSetScroll = false;                         // a scroll bar is being set up
+    bool fInternalScroll = false;                      // the scroll comes from the user
+    // When the last user scroll happened, or when the last smooth scroll was planned to end.
+    std::optional<std::uint32_t> fLastScrollTime;
     std::unique_ptr<TBitmap> fLineBmp;
     TCanvas* fCanvas = nullptr;  // an outside canvas while laying out for it
     std::int32_t fW = 0;

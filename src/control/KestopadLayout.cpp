@@ -116,6 +116,7 @@ void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool Rep
     TCanvas* canvas = MeasuringCanvas();
     const std::int32_t width = LayoutWidth();
     const std::int32_t caretPar = fcp->ParNumber();
+    const std::int32_t widestBefore = fMaxLineWidth;
 
     std::int32_t running = list.ParPtr(StartPar)->StartLine;
     std::int32_t totalChange = 0, visibleChange = 0;
@@ -164,7 +165,12 @@ void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool Rep
                     std::int64_t{fDisplayTop->VisibleLineNumber()} * height + fTopOrigin % height, INT32_MAX));
             }
             if ((!fWordWrap || fColumnWrap > 0) && StopPar < fMaxLineNumber) fMaxLineNumber += totalChange;
+            // A new width lays everything out again, this range too.
+            if (UpdateVScrollBar() && fLockedCount <= 0 && WidthShapesLayout()) return;
+            if (!*alive) return;
             if (caretLaidOut || (caretPar > StopPar && visibleChange != 0)) UpdateCaret();
+            if (!*alive) return;
+            if (fMaxLineWidth != widestBefore) UpdateHScrollBar();
             if (!*alive) return;
         }
     }
@@ -186,6 +192,7 @@ void TKestopad::UpdateAfterChange() {
     const std::int32_t count = list.Count();
     const std::int32_t modStart = std::min(list.fModStartPar, count - 1);
     const std::int32_t modStop = std::min(list.fModStopPar, count - 1);
+    const std::int32_t widestBefore = fMaxLineWidth;
 
     // The paragraph just below the screen; sections are parsed at least that far.
     const std::int64_t below = std::int64_t{fTopOrigin} / height + fDisplayLines;
@@ -236,11 +243,17 @@ void TKestopad::UpdateAfterChange() {
     ForgetNavIndexes(fNavigators, list.ParPtr(p)->StartOffset, last);
     KeepLineHeightCapped();
 
+    const auto alive = fAlive;
+    bool widthChanged = false;
     if (HasWindow()) {
         if (fTopOrigin >= 0)
             fTopOrigin = static_cast<std::int32_t>(
                 std::min<std::int64_t>(std::int64_t{fDisplayTop->VisibleLineNumber()} * height + fTopOrigin % height, INT32_MAX));
+        widthChanged = UpdateVScrollBar();
+        if (!*alive) return;
         if ((!fWordWrap || fColumnWrap > 0) && fMaxLineNumber < 0) {
+            // The widest line went: find it again, it may be narrower now.
+            fMaxLineWidth = 0;
             for (std::int32_t i = 0; i < count; ++i) {
                 const LineInfo line = ParGetFirstLine(list.ParPtr(i));
                 if (line.LineWidth > fMaxLineWidth) {
@@ -249,13 +262,17 @@ void TKestopad::UpdateAfterChange() {
                 }
             }
         }
+        if (fMaxLineWidth != widestBefore) {
+            UpdateHScrollBar();
+            if (!*alive) return;
+        }
         // From the changed line down everything may have moved.
         const std::int64_t top = (std::int64_t{list.ParPtr(p)->StartLine} + firstLine) * height - fTopOrigin;
         InvalidateRect({0, static_cast<std::int32_t>(std::clamp<std::int64_t>(top, 0, ClientHeight())), ClientWidth(), ClientHeight()});
     }
 
-    const auto alive = fAlive;
-    if (modStop > modStart && fUpdateMode == umImmediate) FormatPars(list.fUpdateStartPar, list.fUpdateStopPar, false, false);
+    if ((modStop > modStart || widthChanged) && fUpdateMode == umImmediate)
+        FormatPars(list.fUpdateStartPar, list.fUpdateStopPar, false, false);
     if (!*alive) return;
 
     list.fModStartLine = list.fTrueLineCount;
@@ -275,10 +292,12 @@ void TKestopad::ReformatAll() {
     fMaxLineNumber = -1;
     fStartLineSelection = -1;
     if (ComponentState().Contains(csLoading)) return;
+    const auto alive = fAlive;
+    UpdateHScrollBar();
+    if (!*alive) return;
     TParagraphsList& list = *fParagraphs;
     const bool designing = ComponentState().Contains(csDesigning);
     if (fLockedCount <= 0 && (fCanvas != nullptr || (HasWindow() && (designing || fUpdateMode == umImmediate)))) {
-        const auto alive = fAlive;
         // Laying out for a printer or a designer reports progress; the screen's own pass does not.
         FormatPars(0, list.Count() - 1, fCanvas != nullptr || designing, true);
         if (!*alive) return;

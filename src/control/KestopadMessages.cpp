@@ -25,12 +25,19 @@ void TKestopad::WndProc(TMessage& Msg) {
 void TKestopad::Dispatch(TMessage& Msg) {
     switch (Msg.Msg) {
         case WM_SETFOCUS:
-            fFocused = true;
-            UpdateCaret(true);
+            FocusReceived();
             break;
         case WM_KILLFOCUS:
-            fFocused = false;
-            if (HasWindow()) View()->DestroyCaret();
+            FocusLost();
+            break;
+        case WM_SIZE:
+            SizeChanged();
+            break;
+        case WM_VSCROLL:
+            VScrollRequest(Msg);
+            break;
+        case WM_HSCROLL:
+            HScrollRequest(Msg);
             break;
         case WM_PAINT:
             WMPaint(Msg);
@@ -149,12 +156,10 @@ void TKestopad::UpdateCaret(bool RecreateCaret) {
     fCaretY = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(std::int64_t{fcp->VisibleLineNumber()} * fLineHeight - fTopOrigin, INT32_MIN, INT32_MAX));
     if (fFocused && HasWindow() && !fDisplayOnly) {
-        if (RecreateCaret || (fOverwrite && fOptions.Contains(kpoWideOverwriteCaret))) {
-            View()->DestroyCaret();
-            View()->CreateCaret(std::max(1, CaretPixelWidth()), fLineHeight);
-            View()->ShowCaret();
-        }
-        PlaceCaret();
+        if (RecreateCaret || (fOverwrite && fOptions.Contains(kpoWideOverwriteCaret)))
+            MakeCaret();
+        else
+            PlaceCaret();
     }
     const TFontStyles style = AttrToExtFontStyles(fcp->Style(), fcp->DynAttr().DynStyle);
     TkpEvents events;
@@ -182,18 +187,16 @@ void TKestopad::PlaceCaret() {
 
 std::int32_t TKestopad::CaretPixelWidth() {
     if (fSelLen == 0 && fOverwrite && fOptions.Contains(kpoWideOverwriteCaret)) return fcp->DisplayWidth();
-    return fCaretWidth;
+    return CaretWidth();
 }
 
 
 void TKestopad::RefreshView() {
     if (!HasWindow()) return;
-    const std::int32_t height = std::max(1, fLineHeight);
-    const std::int32_t limit = std::max(VisibleLineCount() - fDisplayLines + 1, 0);
-    if (fTopOrigin / height > limit) {
-        fTopOrigin = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{limit} * height, INT32_MAX));
-        fDisplayTop->SetVisibleLineNumber(limit);
-    }
+    // The text may have become shorter: back into the scroll range, telling the listeners.
+    const auto alive = fAlive;
+    SetTopLeft(fTopOrigin, fDisplayLeft, 0);
+    if (!*alive) return;
     Invalidate();
     UpdateCaret();
 }

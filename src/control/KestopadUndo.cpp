@@ -16,7 +16,12 @@ void TKestopad::EndUpdate() {
     if (fLockedCount > 0) return;
     fUndoGroup = 0;
     RepaintSkipped();
-    UpdateAfterChange();
+    const TParagraphsList& list = *fParagraphs;
+    if (list.fModStopPar >= list.fModStartPar) {
+        UpdateAfterChange();
+    } else if (HasWindow()) {
+        UpdateCaret();  // what moved the caret under the lock waited for this
+    }
 }
 
 std::int32_t TKestopad::NextUndoGroup() {

@@ -119,6 +119,14 @@ public:
         return ParPtr(p)->StartLine + (fBatching && p >= fBatchFrom ? fBatchLines : 0);
     }
 
+    // Folds (Collapse) or unfolds the level-Level block that starts at paragraph StartingParNb:
+    // its other paragraphs are hidden or shown again (those inside a nested block that stays
+    // folded stay hidden) and the start paragraph shows only its first line while folded.
+    // Answers whether any paragraph was hidden or shown; false when no such block starts there.
+    bool CollapseExpandBlock(std::int32_t StartingParNb, int Level, bool Collapse);
+    // The same for each level from StartLevel to EndLevel of the blocks that contain ParNb.
+    bool CollapseExpandPar(std::int32_t ParNb, int StartLevel, int EndLevel, bool Collapse);
+
     // Raises "Text too long" unless the text can grow by lengthChange and stay below 2^31.
     void CheckLengthChange(std::int64_t lengthChange) const;
 

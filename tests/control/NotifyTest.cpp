@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/PadFixture.h"
+#include "support/SteppingClock.h"
 
 namespace kesto {
 namespace {
@@ -110,6 +111,12 @@ TEST(EditAction, QueriesAndTheInternalPopup) {
 
 using THooks = TListener[2];
 
+std::u16string ManyLines() {
+    std::u16string text;
+    for (int i = 0; i < 100; ++i) text += u"line\r\n";
+    return text;
+}
+
 // Every way a handler can run deep inside the control; each destroys the control there.
 TEST(Notify, DestroyingTheControlInsideItsOwnHandlers) {
     struct TCase {
@@ -182,6 +189,37 @@ TEST(Notify, DestroyingTheControlInsideItsOwnHandlers) {
              };
              pad.SetSelStart(1);
              pad.SetSelText(u"x");
+         }},
+        {"OnVScroll of a scroll-bar request", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
+             test::LoadText(pad, ManyLines());
+             pad.ScrollTime = 0;
+             pad.OnVScroll = [destroy](TComponent*) { destroy(); };
+             pad.Perform(WM_VSCROLL, ScrollRequest(SB_PAGEDOWN));
+         }},
+        {"a message listener at a paint of a smooth scroll", [](TKestopad& pad, const std::function<void()>& destroy,
+                                                               THooks& hooks) {
+             test::LoadText(pad, ManyLines());
+             test::TSteppingClock clock;
+             TKestopad* control = &pad;
+             hooks[0].onNotify = [destroy, control](TkpEvents events) {
+                 if (events.Contains(kpeMessage) && control->WinMsg.Msg == WM_PAINT) destroy();
+             };
+             pad.MsgList().Add(&hooks[0]);
+             pad.SetTopOrigin(500);
+         }},
+        {"a scroll listener", [](TKestopad& pad, const std::function<void()>& destroy, THooks& hooks) {
+             test::LoadText(pad, ManyLines());
+             hooks[0].onNotify = [destroy](TkpEvents) { destroy(); };
+             pad.NotifyList().Add(&hooks[0]);
+             pad.SetTopLeft(50, 0, 0);
+         }},
+        {"OnHScroll when a larger window brings the view back", [](TKestopad& pad, const std::function<void()>& destroy,
+                                                                  THooks&) {
+             test::LoadText(pad, std::u16string(100, u'm'));
+             pad.SetWordWrap(false);
+             pad.SetTopLeft(0, 500, 0);  // past the end once the window is 400 wide
+             pad.OnHScroll = [destroy](TComponent*) { destroy(); };
+             pad.SetBounds(0, 0, 400, 200);
          }},
         {"the caret's paragraph laid out on demand", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
              pad.SetUpdateMode(umOnNeed);

@@ -34,7 +34,8 @@ TEST_F(QtLayout, RandomParagraphsWrapAsTheGreedyModelWithARealFont) {
         std::vector<std::u16string> pars;
         for (int p = 0; p < 6; ++p) pars.push_back(test::RandomParagraph(rng));
         test::LoadText(*pad, test::JoinParagraphs(pars));
-        test::TGreedyWrapModel model(std::make_unique<TQtCanvas>(), pad->Font(), width, u"");
+        // The window's scroll bar takes its room from the text.
+        test::TGreedyWrapModel model(std::make_unique<TQtCanvas>(), pad->Font(), pad->ClientWidth(), u"");
         test::ExpectLayoutAsModel(*pad, model, pars, "width " + std::to_string(width));
         if (HasFatalFailure()) return;
     }

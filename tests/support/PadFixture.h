@@ -10,7 +10,8 @@
 
 namespace kesto::test {
 
-// A control with a window of the given client size on the current graphics backend, laying
+// A control of the given size with a window on the current graphics backend (whose scroll bar
+// may take room from the client area; the headless window's takes none), laying
 // out at once (immediate update mode), without margins unless given.
 std::unique_ptr<TKestopad> MakePad(std::int32_t width, std::int32_t height = 200, std::int32_t margins = 0);
 
