@@ -419,6 +419,14 @@ TEST(Scroll, RepeatedUserScrollsGoAtOnce) {
     pad->ScrollTime = 300;
     THeadlessView& view = ViewOf(*pad);
     test::TSteppingClock clock;
+    pad->Perform(WM_SETFOCUS);
+    // The caret keeps out of the way while the text slides.
+    int paintsWithCaret = 0;
+    TListener painter;
+    painter.onNotify = [&](TkpEvents events) {
+        if (events.Contains(kpeMessage) && pad->WinMsg.Msg == WM_PAINT && view.Caret.Shown) ++paintsWithCaret;
+    };
+    pad->MsgList().Add(&painter);
     const auto pageDown = [&] {
         view.Scrolls.clear();
         pad->Perform(WM_VSCROLL, ScrollRequest(SB_PAGEDOWN));
@@ -426,6 +434,9 @@ TEST(Scroll, RepeatedUserScrollsGoAtOnce) {
     };
     EXPECT_GT(pageDown(), 1u);  // animated
     EXPECT_EQ(pad->TopOrigin(), 192);
+    EXPECT_EQ(paintsWithCaret, 0);
+    EXPECT_TRUE(view.Caret.Shown);
+    EXPECT_EQ(view.Caret.Y, -192);
     EXPECT_EQ(pageDown(), 1u);  // right after the first: at once
     EXPECT_EQ(pad->TopOrigin(), 384);
     clock.Advance(201);
@@ -435,6 +446,7 @@ TEST(Scroll, RepeatedUserScrollsGoAtOnce) {
     view.Scrolls.clear();
     pad->SetTopOrigin(0);
     EXPECT_GT(view.Scrolls.size(), 1u);
+    pad->MsgList().Remove(&painter);
 }
 
 TEST(Scroll, BarsOfALongText) {
