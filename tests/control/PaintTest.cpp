@@ -279,3 +279,25 @@ TEST(Paint, KeywordsInCapitalsAreMeasuredAsDrawn) {
 
 }  // namespace
 }  // namespace kesto
+
+namespace kesto {
+namespace {
+
+// Scrolling by a pixel moves the tiles with the text: the window, moved and its new strip
+// painted, is the old picture one row up, and the same as a full repaint.
+TEST(Paint, BackgroundTilesScrollWithTheText) {
+    auto pad = Painted(40, 30, u"ab\r\ncd\r\nef\r\ngh", [](TKestopad& p) { p.BackgroundBmp().SetBitmap(CheckerTile()); });
+    THeadlessView& view = ViewOf(*pad);
+    const auto rows = [&](std::int32_t from, std::int32_t to) { return test::ImageText(view.Surface(), {0, from, 40, to}); };
+    const std::string before = rows(1, 30);
+    pad->SetTopLeft(1, 0, 0);
+    view.Update();
+    ASSERT_EQ(view.Scrolls.size(), 1u);
+    EXPECT_EQ(rows(0, 29), before);
+    const std::string scrolled = rows(0, 30);
+    PaintAll(*pad);
+    EXPECT_EQ(rows(0, 30), scrolled);
+}
+
+}  // namespace
+}  // namespace kesto
