@@ -106,6 +106,10 @@ TQtHostWidget::TQtHostWidget(TComponent& Control) : fControl(&Control), fClient(
 TQtHostWidget::~TQtHostWidget() {
     Registry().Forget(fControl, this);
     if (fView != nullptr) fView->HostGone();
+    // The children go while this is still a host: their last events (the focus leaving) would
+    // otherwise reach a widget half destroyed.
+    delete fClient;
+    for (QScrollBar* bar : fBars) delete bar;
 }
 
 void TQtHostWidget::Dispose() {
