@@ -62,6 +62,7 @@ std::unique_ptr<QCursor> MakeMarginCursor() {
 TQtWindowView::TQtWindowView(TWinControl& Control) : fControl(Control), fHost(&HostOf(Control)) {
     // Not attached yet: the control has no view to answer messages with until this returns.
     fHost->SetFrame(false, false, false);
+    for (TScrollBarKind bar : {sbHorizontal, sbVertical}) SetScrollInfo(bar, {}, false);
     const QRect bounds(Control.Left(), Control.Top(), Control.Width(), Control.Height());
     if (fHost->geometry() != bounds) fHost->setGeometry(bounds);
     fHost->Arrange();
