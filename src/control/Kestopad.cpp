@@ -30,6 +30,7 @@ TKestopad::TKestopad(TComponent* AOwner)
     fRightLinePen.SetStyle(psDot);
     fSpecUnderlinePen.SetColor(clRed);
     for (TPen* pen : {&fEndOfTextPen, &fRightLinePen, &fSpecUnderlinePen}) pen->OnChange = [this] { InvalidateAll(); };
+    fBackground.OnChange = [this] { InvalidateAll(); };
 
     ParInfo empty{};
     empty.ParState = {kppOwnTextBuffer};
@@ -332,6 +333,15 @@ void TKestopad::SetRightLinePos(std::int32_t v) {
     if (v == fRightLinePos) return;
     fRightLinePos = v;
     InvalidateAll();
+}
+
+void TKestopad::SetKeywordsUpperCase(bool v) {
+    if (v == fKeywordsUpperCase) return;
+    fKeywordsUpperCase = v;
+    // Capitals are wider: lines break and carets stand elsewhere.
+    const auto alive = fAlive;
+    ReformatAll();
+    if (*alive) RefreshView();
 }
 
 void TKestopad::SetShowNonPrintChars(TkpNonPrintChars v) {

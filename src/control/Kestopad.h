@@ -141,6 +141,12 @@ public:
     TPen& EndOfTextMark() { return fEndOfTextPen; }
     TPen& RightLinePen() { return fRightLinePen; }
     TPen& SpecUnderline() { return fSpecUnderlinePen; }
+    // Tiled behind the text, scrolling with it; any change repaints.
+    TPicture& BackgroundBmp() { return fBackground; }
+    void SetBackgroundBmp(const TPicture& v) { fBackground.Assign(v); }
+    // Keywords shown in capitals (A to Z); they are measured as shown.
+    bool KeywordsUpperCase() const { return fKeywordsUpperCase; }
+    void SetKeywordsUpperCase(bool v);
     TkpUpdateMode UpdateMode() const { return fUpdateMode; }
     void SetUpdateMode(TkpUpdateMode v) { fUpdateMode = v; }
     std::uint32_t ProgressInterval = 300;
@@ -200,6 +206,11 @@ public:
     std::int32_t MaxOneShotChars() const { return fMaxOneShotChars; }
     std::int32_t fMaxLineWidth = 0;
     std::int32_t fMaxLineNumber = -1;
+
+    // ---- Painting.
+    // Draws visible lines StartLine..StopLine onto an outside canvas laid out for with
+    // FormatText: the first at Pos, each next VertSpacing pixels lower.
+    void DrawLines(std::int32_t StartLine, std::int32_t StopLine, TCanvas& Canvas, TPoint Pos, double VertSpacing);
 
     // ---- Selection and editing.
     // The caret's position; setting it collapses the selection there.
@@ -337,6 +348,7 @@ protected:
 private:
     friend class TLayoutScan;
     friend class TLayoutFont;
+    friend class TLinePainter;
 
     bool HasWindow() const { return fLineBmp != nullptr; }
     // Calls an event handler through a copy, so a handler that destroys the control (and
@@ -348,6 +360,21 @@ private:
         running(std::forward<Args>(args)...);
     }
     void Dispatch(TMessage& Msg);
+    // Painting: the lines the update area shows, each composed in the line bitmap.
+    void WMPaint(TMessage& Msg);
+    // Lays out what the update area will show; false when a handler destroyed the control.
+    bool LayOutShownLines(const TRect& Update, bool& CaretLaidOut);
+    void PaintArea(TCanvas& Dc, const TRect& Update);
+    void PaintScreenLine(TCanvas& Dc, std::int32_t ParNb, ParInfo* Par, const LineInfo& Line, bool LastLine, std::int32_t Y,
+                         bool UsePicture);
+    void PaintBackground(TCanvas& Dc, const TRect& Rect, TColor Colour, std::int32_t Y, bool UsePicture);
+    bool UsesPicture() const;
+    // The pixels a justified line's blanks are stretched by.
+    std::int32_t StretchOf(const LineInfo& Line) const;
+    // A paint skipped during a lock or a layout is asked for again when it ends.
+    void RepaintSkipped();
+    // The x of offset Offset on a laid-out line, as the caret stands there.
+    std::int32_t LineX(ParInfo* Par, const LineInfo& Line, std::int32_t Offset);
     void ParseStartStopUpTo(std::int32_t ParNb);
     // Lays out one paragraph from line FirstLine on; see the layout file.
     void FormatParagraph(TCanvas* Canvas, bool SetupFontFirst, std::int32_t& LineCount, std::int32_t& LineDelta,
@@ -482,6 +509,9 @@ private:
     std::int32_t fRightLinePos = 0;
     TkpNonPrintChars fShowNonPrintChars;
     TPen fEndOfTextPen, fRightLinePen, fSpecUnderlinePen;
+    TPicture fBackground;
+    bool fKeywordsUpperCase = false;
+    TRect fSkippedPaint;
     TkpUpdateMode fUpdateMode = umBackground;
 
     // Parsing.

@@ -169,6 +169,7 @@ void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool Rep
         }
     }
     if (laidOut) KeepLineHeightCapped();
+    if (fLockedCount == 0) RepaintSkipped();
     if (StartPar == pendingStart) {
         if (progress && list.fUpdateStartPar >= list.Count()) Fire(OnProgress, this);
     } else {

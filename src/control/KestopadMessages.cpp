@@ -32,6 +32,9 @@ void TKestopad::Dispatch(TMessage& Msg) {
             fFocused = false;
             if (HasWindow()) View()->DestroyCaret();
             break;
+        case WM_PAINT:
+            WMPaint(Msg);
+            break;
         case WM_ERASEBKGND:
             Msg.Result = 1;  // the background is painted with the lines
             break;

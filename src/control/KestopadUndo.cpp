@@ -15,6 +15,7 @@ void TKestopad::EndUpdate() {
     if (fLockedCount > 0) --fLockedCount;
     if (fLockedCount > 0) return;
     fUndoGroup = 0;
+    RepaintSkipped();
     UpdateAfterChange();
 }
 

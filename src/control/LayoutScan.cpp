@@ -8,7 +8,8 @@ namespace kesto {
 
 // ---- TLayoutFont
 
-void TLayoutFont::Select(TFontStyles ext) {
+void TLayoutFont::Select(TFontStyles ext, const DynInfoRec& dyn) {
+    fUpper = fControl.KeywordsUpperCase() && IsKeywordRecord(dyn);
     if (fCanvas == nullptr) return;
     const std::int32_t key = static_cast<std::int32_t>(ext.Bits() & ~std::uint64_t{0x10});
     if (fControl.fLayoutCanvas == fCanvas && fControl.fLayoutExt == key) return;
@@ -26,7 +27,8 @@ void TLayoutFont::Select(TFontStyles ext) {
     fControl.fLayoutExt = key;
 }
 
-void TLayoutFont::Assume(TFontStyles ext) {
+void TLayoutFont::Assume(TFontStyles ext, const DynInfoRec& dyn) {
+    fUpper = fControl.KeywordsUpperCase() && IsKeywordRecord(dyn);
     fControl.fLayoutCanvas = fCanvas;
     fControl.fLayoutExt = static_cast<std::int32_t>(ext.Bits() & ~std::uint64_t{0x10});
 }
@@ -35,9 +37,17 @@ std::int32_t TLayoutFont::Measure(const char16_t* text, std::int32_t from, std::
     if (fCanvas == nullptr || to <= from) return 0;
     const std::int32_t piece = std::max(1, fControl.fMaxOneShotChars);
     std::int64_t width = 0;
-    for (std::int32_t a = from; a < to; a += piece)
-        width += fCanvas->TextWidth(std::u16string_view(text + a, static_cast<std::size_t>(std::min(piece, to - a))));
+    for (std::int32_t a = from; a < to; a += piece) width += fCanvas->TextWidth(Drawn(text, a, std::min(a + piece, to)));
     return static_cast<std::int32_t>(std::min<std::int64_t>(width, INT32_MAX / 2));
+}
+
+std::u16string_view TLayoutFont::Drawn(const char16_t* text, std::int32_t from, std::int32_t to) const {
+    const std::u16string_view part(text + from, static_cast<std::size_t>(to - from));
+    if (!fUpper) return part;
+    fUpperText.assign(part);
+    for (char16_t& c : fUpperText)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    return fUpperText;
 }
 
 // ---- TLayoutScan
@@ -106,13 +116,13 @@ void TLayoutScan::AdvanceDyn(std::int32_t index) {
         fState.Dyn = &(*fCodes)[static_cast<std::size_t>(fState.DynNb++)];
     fState.NextDyn = fState.DynNb < count ? (*fCodes)[static_cast<std::size_t>(fState.DynNb)].DynOffset : INT32_MAX;
     fState.Ext = fControl.AttrToExtFontStyles(fState.Style, fState.Dyn->DynStyle);
-    fFont.Select(fState.Ext);
+    fFont.Select(fState.Ext, *fState.Dyn);
 }
 
 void TLayoutScan::SetStatic(TFontStyles style) {
     fState.Style = style;
     fState.Ext = fControl.AttrToExtFontStyles(style, fState.Dyn->DynStyle);
-    fFont.Select(fState.Ext);
+    fFont.Select(fState.Ext, *fState.Dyn);
 }
 
 TStyleState TLayoutScan::StateAt(std::int32_t index, TStyleState state, std::int32_t fromIndex) const {
@@ -129,7 +139,7 @@ TStyleState TLayoutScan::StateAt(std::int32_t index, TStyleState state, std::int
 
 void TLayoutScan::Restore(const TStyleState& state) {
     fState = state;
-    fFont.Select(state.Ext);
+    fFont.Select(state.Ext, *state.Dyn);
 }
 
 // A line that is never justified: the last one of a paragraph, or one ending inside a word.
@@ -199,9 +209,9 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
     fState.NextDyn = fState.DynNb < count ? (*fCodes)[static_cast<std::size_t>(fState.DynNb)].DynOffset : INT32_MAX;
     fState.Ext = fControl.AttrToExtFontStyles(fState.Style, fState.Dyn->DynStyle);
     if (setupFont)
-        fFont.Select(fState.Ext);
+        fFont.Select(fState.Ext, *fState.Dyn);
     else
-        fFont.Assume(fState.Ext);
+        fFont.Assume(fState.Ext, *fState.Dyn);
 
     std::int32_t x = 0;
     std::int32_t s = idx;                 // start of the line being built

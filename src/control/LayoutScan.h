@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "control/Kestopad.h"
@@ -13,17 +15,24 @@ class TLayoutFont {
 public:
     TLayoutFont(TKestopad& control, TCanvas* canvas) : fControl(control), fCanvas(canvas) {}
 
-    void Select(TFontStyles ext);
+    // The font of the extended style ext, for text under the record dyn.
+    void Select(TFontStyles ext, const DynInfoRec& dyn);
     // Takes the canvas's font as already selected for ext.
-    void Assume(TFontStyles ext);
+    void Assume(TFontStyles ext, const DynInfoRec& dyn);
     std::int32_t RunningSpace() const { return fControl.fRunningSpaceWidth; }
     std::int32_t SpaceKern() const { return fControl.fSpaceKern; }
-    // The width of text[from, to) in the current font, in pieces of at most MaxOneShotChars.
+    // The width of text[from, to) in the current font, in pieces of at most MaxOneShotChars,
+    // upper-cased where keywords are drawn so.
     std::int32_t Measure(const char16_t* text, std::int32_t from, std::int32_t to) const;
+    // Keywords are drawn upper-cased: the text as drawn and measured.
+    bool UpperCased() const { return fUpper; }
+    std::u16string_view Drawn(const char16_t* text, std::int32_t from, std::int32_t to) const;
 
 private:
     TKestopad& fControl;
     TCanvas* fCanvas;
+    bool fUpper = false;
+    mutable std::u16string fUpperText;
 };
 
 // The static and dynamic style at a place of a paragraph, and the extended style they make.

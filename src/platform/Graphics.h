@@ -35,6 +35,11 @@ public:
 
     std::function<void()> OnChange;
 
+    // Whether text measures alike in both: the colour aside, they are the same.
+    bool SameShape(const TFont& other) const {
+        return fName == other.fName && fSize == other.fSize && fStyle == other.fStyle;
+    }
+
     friend bool operator==(const TFont& a, const TFont& b) {
         return a.fName == b.fName && a.fSize == b.fSize && a.fStyle == b.fStyle && a.fColor == b.fColor;
     }

@@ -56,6 +56,12 @@ extern DynInfoRec NullDyn;
 // Level for a record made by section parsing (both top bits set), else -1.
 inline int DynSectionLevel(const DynInfoRec& rec) { return rec.DynStyle >= 192 ? rec.Level : -1; }
 
+// A keyword's record, as opposed to a section's: keyed, its own level's index a keyword's.
+inline bool IsKeywordRecord(const DynInfoRec& rec) {
+    return (rec.DynStyle & (kDynActive | kDynContentDependent)) == (kDynActive | kDynContentDependent) && rec.Level >= 0 &&
+           rec.Level < kKeyLevels && rec.KeyIndex[static_cast<std::size_t>(rec.Level)] >= 0;
+}
+
 // CollpsLevel of an active record, else 0.
 inline int DynCollapseLevel(const DynInfoRec& rec) { return rec.IsActive() ? rec.CollpsLevel : 0; }
 

@@ -51,13 +51,17 @@ void THeadlessImage::Resize(std::int32_t W, std::int32_t H, TColor Fill) {
 }
 
 THeadlessCanvas::THeadlessCanvas(THeadlessImage* Target) : fTarget(Target) {
-    Font().OnChange = [this] { fPrepared = false; };
+    // Drawing switches colours often; only a change of shape needs new advances.
+    Font().OnChange = [this] {
+        if (fPrepared && !fPreparedFor.SameShape(Font())) fPrepared = false;
+    };
 }
 
 void THeadlessCanvas::Prepare() {
     for (std::size_t c = 0; c < fLatin.size(); ++c) fLatin[c] = FontAdvance(static_cast<char16_t>(c), Font());
     fOther = FontAdvance(0x100, Font());
     fWide = FontAdvance(0x4E00, Font());
+    fPreparedFor = Font();
     fPrepared = true;
 }
 
@@ -116,10 +120,20 @@ std::int32_t THeadlessCanvas::TextOut(std::int32_t X, std::int32_t Y, std::u16st
         const std::int32_t w = Advance(c);
         if (w > 0 && c != u' ' && c != 0xA0) {
             const bool small = c >= u'a' && c <= u'z';
-            const std::int32_t top = base - (small ? m.Ascent * 2 / 3 : m.Ascent);
+            std::int32_t top = base - (small ? m.Ascent * 2 / 3 : m.Ascent);
             const bool descends = std::u16string_view(u"gjpqy").find(c) != std::u16string_view::npos;
-            const std::int32_t bottom = base + (descends ? m.Descent : 0);
-            const TRect box = Visible({x, top, x + std::max(1, w - 1), bottom});
+            std::int32_t bottom = base + (descends ? m.Descent : 0);
+            std::int32_t left = x, right = x + std::max(1, w - 1);
+            if (c == 0xB7) {  // the middle dot of shown blanks: two by two, at half the small letters' height
+                left = x + (w - 2) / 2;
+                right = left + 2;
+                top = base - m.Ascent / 3 - 1;
+                bottom = top + 2;
+            } else if (c == 0xBB) {  // the tab mark: a bar at half height
+                top = base - m.Ascent / 2 - 1;
+                bottom = top + 2;
+            }
+            const TRect box = Visible({left, top, right, bottom});
             for (std::int32_t y = box.Top; y < box.Bottom; ++y)
                 for (std::int32_t px = box.Left; px < box.Right; ++px) fTarget->Pixels[fTarget->Index(px, y)] = ink;
         }

@@ -27,7 +27,8 @@ struct THeadlessImage {
 //
 // With an image to draw on, a glyph is a solid box one pixel narrower than its advance, from
 // the baseline up to the ascent (capitals, digits, signs) or two thirds of it (small letters),
-// and down to the descent for g, j, p, q, y; underline and strike-out are one-pixel lines.
+// and down to the descent for g, j, p, q, y; the middle dot is a two-pixel square and the
+// right guillemet a two-pixel bar; underline and strike-out are one-pixel lines.
 // Such pictures are easy to predict, which is what pixel tests need.
 class THeadlessCanvas : public TCanvas {
 public:
@@ -55,6 +56,7 @@ private:
     bool fClipped = false;
     TRect fClip;
     bool fPrepared = false;
+    TFont fPreparedFor;
     std::array<std::int32_t, 256> fLatin{};
     std::int32_t fWide = 0, fOther = 0;
 };

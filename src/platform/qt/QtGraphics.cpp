@@ -41,7 +41,10 @@ QColor ToQColor(TColor color) {
 }
 
 TQtCanvas::TQtCanvas() {
-    Font().OnChange = [this] { fCurrent = nullptr; };
+    // Drawing switches colours often; the metrics only follow the font's shape.
+    Font().OnChange = [this] {
+        if (fCurrent != nullptr && !fCurrent->Font.SameShape(Font())) fCurrent = nullptr;
+    };
 }
 
 TQtCanvas::TQtCanvas(QImage* Image) : TQtCanvas() { fImage = Image; }
@@ -50,7 +53,7 @@ TQtCanvas::~TQtCanvas() { EndImagePainting(); }
 
 TQtCanvas::TFontEntry& TQtCanvas::Current() {
     if (fCurrent != nullptr) return *fCurrent;
-    auto found = std::find_if(fFonts.begin(), fFonts.end(), [&](const auto& entry) { return entry->Font == Font(); });
+    auto found = std::find_if(fFonts.begin(), fFonts.end(), [&](const auto& entry) { return entry->Font.SameShape(Font()); });
     if (found != fFonts.end()) {
         std::rotate(found, found + 1, fFonts.end());
     } else {

@@ -1,0 +1,273 @@
+#include "control/LinePainter.h"
+
+#include <algorithm>
+
+namespace kesto {
+
+namespace {
+
+// Colours that mean "none" in a record.
+bool IsColor(TColor c) { return c != -1 && c != clNone; }
+
+}  // namespace
+
+TLinePainter::TLinePainter(TKestopad& Control, TCanvas& Canvas, ParInfo* Par, const LineInfo& Line, bool LastLine,
+                           std::int32_t StartX, std::int32_t Top, std::int32_t Right)
+    : fControl(Control),
+      fCanvas(Canvas),
+      fFont(Control, &Canvas),
+      fPar(Par),
+      fLine(Line),
+      fLastLine(LastLine),
+      fStartX(StartX),
+      fTop(Top),
+      fRight(Right),
+      fText(Par->ParText),
+      fCodes(ParIsExtended(Par) ? &Par->ParExtra->DynCodes : nullptr),
+      fStaticFormat(Control.StaticFormat()) {
+    const TkpNonPrintChars shown = Control.ShowNonPrintChars();
+    fShowBlanks = shown.Contains(kpNPSpace);
+    fShowTabs = shown.Contains(kpNPTab);
+    fShowReturn = shown.Contains(kpNPReturn);
+    fSpread = TBlankSpread(Control.StretchOf(Line), Line.Spaces);
+    fStyle = Line.StartAttrib;
+    fDynNb = static_cast<std::int32_t>(Line.StartDynNb);
+    if (fCodes != nullptr) fDynNb = std::min(fDynNb, static_cast<std::int32_t>(fCodes->size()));
+    fDyn = fDynNb > 0 ? &(*fCodes)[static_cast<std::size_t>(fDynNb - 1)] : ParGetStartDyn(Par);
+}
+
+bool TLinePainter::RecordAt(std::int32_t k) const {
+    return fCodes != nullptr && fDynNb < static_cast<std::int32_t>(fCodes->size()) &&
+           (*fCodes)[static_cast<std::size_t>(fDynNb)].DynOffset <= k;
+}
+
+bool TLinePainter::PassRecords(std::int32_t k) {
+    bool passed = false;
+    const auto count = fCodes != nullptr ? static_cast<std::int32_t>(fCodes->size()) : 0;
+    while (fDynNb < count && (*fCodes)[static_cast<std::size_t>(fDynNb)].DynOffset <= k) {
+        fDyn = &(*fCodes)[static_cast<std::size_t>(fDynNb++)];
+        passed = true;
+    }
+    return passed;
+}
+
+void TLinePainter::SelectRun() {
+    fExt = fControl.AttrToExtFontStyles(fStyle, fDyn->DynStyle);
+    TFontStyles font = fExt;
+    font.Exclude(fsHighlight);
+    fFont.Select(font, *fDyn);
+}
+
+TLinePainter::TRunColors TLinePainter::ColorsAt(bool selected) const {
+    TRunColors c;
+    const TColor parText = ParGetForegnd(fPar);
+    c.Text = parText != -1 ? parText : fControl.Font().Color();
+    if (fExt.Contains(fsHighlight)) {
+        c.Text = fControl.HighlightColor();
+        c.Back = fControl.HighlightBackgnd();
+    }
+    if (fDyn->IsActive() && (fDyn->Foregnd != 0 || fDyn->Backgnd != 0)) {
+        if (parText == -1 && IsColor(fDyn->Foregnd)) c.Text = fDyn->Foregnd;
+        const bool parBackKept = ParGetBackgnd(fPar) != -1 && fControl.Options().Contains(kpoKeepParBackgnd);
+        if (!parBackKept && IsColor(fDyn->Backgnd)) c.Back = fDyn->Backgnd;
+    }
+    if (selected) {
+        c.Text = fControl.SelTextColor();
+        c.Back = -1;  // the selection is filled already
+    }
+    return c;
+}
+
+std::int32_t TLinePainter::NextTab(std::int32_t x) const {
+    const std::int32_t stops = fControl.TabStops();
+    if (stops == 0) return x;
+    const std::int32_t step = std::max(1, stops > 0 ? stops * fControl.SpaceWidth() : -stops);
+    return (x / step + 1) * step;
+}
+
+std::int32_t TLinePainter::Draw() {
+    fCanvas.TextBaseline = true;
+    std::int32_t stop = fLine.Stop;
+    // The blanks a wrapped line ends with are not shown, unless blanks are.
+    if (!fLastLine && !fShowBlanks)
+        while (stop > fLine.Start && fText[stop - 1] == u' ') --stop;
+
+    PassRecords(fLine.Start);
+    SelectRun();
+    fX = 0;
+    OpenOrCloseWavy(fStartX);
+    std::int32_t run = fLine.Start, runX = 0;
+    bool more = true;
+    for (std::int32_t k = fLine.Start; k < stop && more; ++k) {
+        if (RecordAt(k)) {
+            // The run so far is drawn under the record it began with.
+            more = DrawRun(run, runX, k);
+            PassRecords(k);
+            run = k;
+            runX = fX;
+            SelectRun();
+            OpenOrCloseWavy(fStartX + fX);
+        }
+        const char16_t c = fText[k];
+        if (more && (c == u'\t' || IsCode(c))) {
+            more = DrawRun(run, runX, k);
+            if (c == u'\t') {
+                const std::int32_t tabStop = NextTab(fX);
+                DrawTab(k, tabStop);
+                fX = tabStop;
+            } else {
+                ToggleStyleCode(fStyle, c);
+                SelectRun();
+                OpenOrCloseWavy(fStartX + fX);
+            }
+            run = k + 1;
+            runX = fX;
+        }
+    }
+    if (more) more = DrawRun(run, runX, stop);
+    const std::int32_t end = more ? fStartX + fX : fRight;
+    if (fWavyOpen) DrawWavy(fWavyX, end);
+    fWavyOpen = false;
+
+    if (fLastLine && fShowReturn && more) {
+        const bool selected = Selected(ParGetLength(fPar)) && fControl.Options().Contains(kpoWindowsSelColors);
+        const TRunColors colors = ColorsAt(selected);
+        fMarkX = end;
+        fMarkWidth = fCanvas.TextWidth(u"\u00B6");
+        if (selected) {
+            fCanvas.Brush().Color = fControl.SelBackColor();
+            fCanvas.FillRect({fMarkX, fTop, fMarkX + fMarkWidth, fTop + fControl.LineHeightRT()});
+        }
+        fCanvas.Font().SetColor(colors.Text);
+        fCanvas.Brush().Style = bsClear;
+        fCanvas.TextOut(fMarkX, fTop + fControl.LineBase(), u"\u00B6");
+        return fMarkX + fMarkWidth;
+    }
+    return end;
+}
+
+bool TLinePainter::DrawRun(std::int32_t RunStart, std::int32_t RunX, std::int32_t To) {
+    const std::int32_t piece = std::max(1, fControl.MaxOneShotChars());
+    const bool splitAtSelection = fSelTo > fSelFrom;
+    const auto stretched = [&](std::int32_t k) { return fSpread.Active() && k >= fLine.JustifyStart; };
+    const auto ownPiece = [&](std::int32_t k) { return fText[k] == u' ' && (fShowBlanks || stretched(k)); };
+    std::int32_t prefix = 0;  // the width of RunStart..a, measured as one text like the walker does
+    std::int32_t stretch = 0;
+    bool aligned = true;  // a lies a whole number of pieces after RunStart
+    for (std::int32_t a = RunStart; a < To;) {
+        std::int32_t b = To;
+        if (splitAtSelection) {
+            if (fSelFrom > a && fSelFrom < b) b = fSelFrom;
+            if (fSelTo > a && fSelTo < b) b = fSelTo;
+        }
+        if (ownPiece(a)) {
+            b = a + 1;
+        } else if (fShowBlanks || fSpread.Active()) {
+            for (std::int32_t j = a + 1; j < b; ++j)
+                if (ownPiece(j)) {
+                    b = j;
+                    break;
+                }
+        }
+        b = std::min(b, a + piece);
+        const std::int32_t x = fStartX + RunX + prefix + stretch;
+        if (x > fRight) {
+            fX = x - fStartX;
+            return false;
+        }
+        const std::int32_t width = fFont.Measure(fText, a, b);
+        const std::int32_t extra = fText[a] == u' ' && stretched(a) ? fSpread.Next() : 0;
+        // Text far left of the window is only measured: it cannot show, and drawing it would
+        // take coordinates out of the platform's range.
+        if (x + width + extra >= -16383) DrawPiece(a, b, x, extra);
+        if (aligned && (b - a == piece || b == To)) {
+            prefix += width;
+        } else {
+            aligned = false;
+            prefix = fFont.Measure(fText, RunStart, b);
+        }
+        stretch += extra;
+        a = b;
+    }
+    fX = RunX + prefix + stretch;
+    return true;
+}
+
+void TLinePainter::DrawPiece(std::int32_t From, std::int32_t To, std::int32_t X, std::int32_t Extra) {
+    const bool selected = Selected(From) && fControl.Options().Contains(kpoWindowsSelColors);
+    const TRunColors colors = ColorsAt(selected);
+    const std::int32_t base = fTop + fControl.LineBase();
+    fCanvas.Font().SetColor(colors.Text);
+    if (fShowBlanks && fText[From] == u' ') {
+        const std::int32_t cell = fFont.Measure(fText, From, To) + Extra;
+        if (colors.Back != -1) {
+            const TTextMetric m = fCanvas.TextMetrics();
+            fCanvas.Brush().Color = colors.Back;
+            fCanvas.FillRect({X, base - m.Ascent, X + cell, base + m.Descent});
+        }
+        fCanvas.Brush().Style = bsClear;
+        const std::int32_t dot = fCanvas.TextWidth(u"\u00B7");
+        fCanvas.TextOut(X + (cell - dot) / 2, base, u"\u00B7");
+        return;
+    }
+    if (colors.Back != -1) {
+        fCanvas.Brush().Style = bsSolid;
+        fCanvas.Brush().Color = colors.Back;
+    } else {
+        fCanvas.Brush().Style = bsClear;
+    }
+    const std::int32_t width = fCanvas.TextOut(X, base, fFont.Drawn(fText, From, To));
+    if (Extra > 0 && colors.Back != -1) {
+        const TTextMetric m = fCanvas.TextMetrics();
+        fCanvas.FillRect({X + width, base - m.Ascent, X + width + Extra, base + m.Descent});
+    }
+}
+
+void TLinePainter::DrawTab(std::int32_t At, std::int32_t Stop) {
+    const bool selected = Selected(At) && fControl.Options().Contains(kpoWindowsSelColors);
+    const TRunColors colors = ColorsAt(selected);
+    const std::int32_t base = fTop + fControl.LineBase();
+    const std::int32_t x = fStartX + fX;
+    if (colors.Back != -1 && Stop > fX) {
+        const TTextMetric m = fCanvas.TextMetrics();
+        fCanvas.Brush().Color = colors.Back;
+        fCanvas.FillRect({x, base - m.Ascent, fStartX + Stop, base + m.Descent});
+    }
+    if (fShowTabs) {
+        fCanvas.Font().SetColor(colors.Text);
+        fCanvas.Brush().Style = bsClear;
+        fCanvas.TextOut(x, base, u"\u00BB");
+    }
+}
+
+void TLinePainter::OpenOrCloseWavy(std::int32_t X) {
+    const bool wavy = fExt.Contains(fsWavyUnderline);
+    if (wavy && !fWavyOpen) {
+        fWavyOpen = true;
+        fWavyX = X;
+    } else if (!wavy && fWavyOpen) {
+        fWavyOpen = false;
+        DrawWavy(fWavyX, X);
+    }
+}
+
+void TLinePainter::DrawWavy(std::int32_t X1, std::int32_t X2) {
+    X1 = std::max(X1, -32768);
+    X2 = std::min(X2, 32767);
+    if (X2 <= X1) return;
+    const std::int32_t a = std::max(1, fControl.fWavyLineAmplitude);
+    const std::int32_t y = fTop + fControl.fWavyLinePos;
+    fCanvas.Pen().Assign(fControl.SpecUnderline());
+    fCanvas.MoveTo(X1, y + a);
+    bool up = true;
+    for (std::int32_t x = X1; x < X2;) {
+        const std::int32_t next = std::min(x + a, X2);
+        // Strokes rise and fall one pixel per pixel; the last is cut at X2, part of the way.
+        const std::int32_t rise = next - x;
+        fCanvas.LineTo(next, up ? y + a - rise : y + rise);
+        up = !up;
+        x = next;
+    }
+}
+
+}  // namespace kesto

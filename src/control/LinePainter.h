@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+#include "control/Kestopad.h"
+#include "control/LayoutScan.h"
+#include "control/LineWalker.h"
+
+namespace kesto {
+
+// Draws the text of one laid-out line onto a canvas, run by run, placing every piece where
+// the line walker measures it (so the caret stands where the glyphs are): runs end at
+// dynamic records, format codes and tabs, as in the walker; pieces end there and at the
+// selection's ends, at stretched or shown blanks, and after MaxOneShotChars characters.
+class TLinePainter {
+public:
+    // StartX: where the line starts on the canvas; Top: the line's top; Right: nothing is
+    // drawn beyond it.
+    TLinePainter(TKestopad& Control, TCanvas& Canvas, ParInfo* Par, const LineInfo& Line, bool LastLine,
+                 std::int32_t StartX, std::int32_t Top, std::int32_t Right);
+
+    // Characters From..To of the paragraph are selected and drawn in the selection colours.
+    void SetSelectedRange(std::int32_t From, std::int32_t To) {
+        fSelFrom = From;
+        fSelTo = To;
+    }
+    // Draws the line; answers the x where its text ends (the paragraph mark included).
+    std::int32_t Draw();
+    // The x where the paragraph mark was drawn and its width (0 when none was).
+    std::int32_t MarkX() const { return fMarkX; }
+    std::int32_t MarkWidth() const { return fMarkWidth; }
+
+private:
+    struct TRunColors {
+        TColor Text = clBlack;
+        TColor Back = -1;  // none: transparent
+    };
+    bool IsCode(char16_t c) const { return fStaticFormat && IsFormatCode(c); }
+    bool Selected(std::int32_t k) const { return k >= fSelFrom && k < fSelTo; }
+    // Whether a record starts at or before k that is not passed yet.
+    bool RecordAt(std::int32_t k) const;
+    bool PassRecords(std::int32_t k);
+    void SelectRun();
+    TRunColors ColorsAt(bool selected) const;
+    // Draws text[From, To) of the current run, which started at RunStart and RunX.
+    bool DrawRun(std::int32_t RunStart, std::int32_t RunX, std::int32_t To);
+    void DrawPiece(std::int32_t From, std::int32_t To, std::int32_t X, std::int32_t Extra);
+    void DrawTab(std::int32_t X, std::int32_t Stop);
+    void OpenOrCloseWavy(std::int32_t X);
+    void DrawWavy(std::int32_t X1, std::int32_t X2);
+    std::int32_t NextTab(std::int32_t x) const;
+
+    TKestopad& fControl;
+    TCanvas& fCanvas;
+    TLayoutFont fFont;
+    ParInfo* fPar;
+    LineInfo fLine;
+    bool fLastLine;
+    std::int32_t fStartX, fTop, fRight;
+    const char16_t* fText;
+    const TDynInfoArray* fCodes;
+    bool fStaticFormat;
+    bool fShowBlanks, fShowTabs, fShowReturn;
+    TBlankSpread fSpread;
+    std::int32_t fSelFrom = 0, fSelTo = 0;
+
+    TFontStyles fStyle;
+    std::int32_t fDynNb = 0;
+    const DynInfoRec* fDyn = &NullDyn;
+    TFontStyles fExt;
+    std::int32_t fX = 0;  // from the line's start, as the walker counts
+    bool fWavyOpen = false;
+    std::int32_t fWavyX = 0;
+    std::int32_t fMarkX = 0, fMarkWidth = 0;
+};
+
+}  // namespace kesto
