@@ -10,7 +10,7 @@ TDemoWindow::TDemoWindow() : fPad(std::make_unique<TKestopad>()) {
     fPad->Font().SetName(u"Courier New");
     fPad->Font().SetSize(10);
     QWidget* widget = QtWidgetOf(*fPad);
-    // The control does not give its window a frame itself: the scroll bars and border it asks for.
+    // The scroll bars and the border the control asks for.
     const TScrollStyle bars = fPad->ScrollBars();
     fPad->View()->SetFrame(bars == ssHorizontal || bars == ssBoth, bars == ssVertical || bars == ssBoth,
                            fPad->BorderStyle() == bsSingle);
