@@ -126,11 +126,13 @@ int Run(const std::string& corpus) {
     peer.resize(kWidth, kHeight);
     peer.setText(QString::fromUtf8(document.data(), static_cast<qsizetype>(document.size())));
 
-    const long peerLineHeight = peer.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
-    std::printf("paint_bench: %d x %d, Liberation Mono %d px, pascal-1mb.pas from its first unit (%d paragraphs, "
-                "%d lines); lines %d px high (QScintilla's %ld px); median and p90 of %d runs, ms\n\n",
-                kWidth, kHeight, pixels.pixelSize(), pad.ParagraphCount(), pad.LineCount(), pad.LineHeightRT(),
-                peerLineHeight, kRuns);
+    // Lines as high as ours, so that both screens show the same lines.
+    const long extra = pad.LineHeightRT() - peer.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
+    peer.SendScintilla(QsciScintillaBase::SCI_SETEXTRAASCENT, extra / 2);
+    peer.SendScintilla(QsciScintillaBase::SCI_SETEXTRADESCENT, extra - extra / 2);
+    std::printf("paint_bench: %d x %d, Liberation Mono %d px in lines %d px high, pascal-1mb.pas from its first unit "
+                "(%d paragraphs, %d lines); median and p90 of %d runs, ms\n\n",
+                kWidth, kHeight, pixels.pixelSize(), pad.LineHeightRT(), pad.ParagraphCount(), pad.LineCount(), kRuns);
     std::printf("%-28s %9s %9s %12s %9s %10s\n", "", "ours", "p90", "QScintilla", "p90", "ours/peer");
 
     // Into a bitmap.

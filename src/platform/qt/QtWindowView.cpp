@@ -207,6 +207,7 @@ void TQtWindowView::Paint(QWidget& Client, const QRect& Rect) {
 
 // ---- Scroll bars.
 
+// Qt redraws a bar once, at its next paint, however often it is set: Redraw asks nothing more.
 void TQtWindowView::SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info, bool) {
     fBars[Bar] = Info;
     QScrollBar& bar = fHost->Bar(Bar);
