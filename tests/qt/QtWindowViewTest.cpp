@@ -51,6 +51,14 @@ public:
         return static_cast<int>(std::count_if(Messages.begin(), Messages.end(), [&](const TMessage& m) { return m.Msg == msg; }));
     }
 
+protected:
+    // As controls do, a last request to the window before it goes.
+    void DestroyWindowHandle() override {
+        View()->KillTimer(1);
+        View()->SetScrollInfo(sbVertical, {}, false);
+        TWinControl::DestroyWindowHandle();
+    }
+
 private:
     void Paint() {
         const TRect r = View()->PaintRect();

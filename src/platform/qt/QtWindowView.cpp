@@ -73,7 +73,7 @@ TQtWindowView::TQtWindowView(TWinControl& Control) : fControl(Control), fHost(&H
 
 TQtWindowView::~TQtWindowView() {
     *fAlive = false;
-    if (fHost == nullptr) return;
+    if (fHostGone) return;
     Detach();
     fHost->Client().unsetCursor();
     fHost->Client().update();
@@ -89,16 +89,17 @@ void TQtWindowView::Detach() {
 }
 
 void TQtWindowView::HostGone() {
+    // The host is still whole (its children too) while the control lets its window go.
     Detach();
-    fHost = nullptr;
+    fHostGone = true;
     fControl.DestroyHandle();  // destroys this view
 }
 
 QWidget* TQtWindowView::Widget() const { return fHost; }
 
-std::int32_t TQtWindowView::ClientWidth() const { return fHost != nullptr ? fHost->Client().width() : 0; }
+std::int32_t TQtWindowView::ClientWidth() const { return fHost->Client().width(); }
 
-std::int32_t TQtWindowView::ClientHeight() const { return fHost != nullptr ? fHost->Client().height() : 0; }
+std::int32_t TQtWindowView::ClientHeight() const { return fHost->Client().height(); }
 
 void TQtWindowView::Send(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) {
     fControl.Perform(Msg, WParam, LParam);
