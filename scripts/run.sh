@@ -6,5 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh release
 
-# The editor window is not built yet: this command only builds the project so far.
-echo "Kesto Editor: the build is complete; the editor window does not exist yet${1:+, so \"$1\" was not opened}."
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run.sh: there is no display to open the window on (DISPLAY is not set)" >&2
+  exit 1
+fi
+exec build/release/demo/kesto_demo "$@"

@@ -34,9 +34,10 @@ TEST_F(QtLayout, RandomParagraphsWrapAsTheGreedyModelWithARealFont) {
         std::vector<std::u16string> pars;
         for (int p = 0; p < 6; ++p) pars.push_back(test::RandomParagraph(rng));
         test::LoadText(*pad, test::JoinParagraphs(pars));
-        // The window's scroll bar takes its room from the text.
-        test::TGreedyWrapModel model(std::make_unique<TQtCanvas>(), pad->Font(), pad->ClientWidth(), u"");
-        test::ExpectLayoutAsModel(*pad, model, pars, "width " + std::to_string(width));
+        // The window's scroll bar and border take their room: the text wraps in what is left.
+        const std::int32_t client = pad->ClientWidth();
+        test::TGreedyWrapModel model(std::make_unique<TQtCanvas>(), pad->Font(), client, u"");
+        test::ExpectLayoutAsModel(*pad, model, pars, "width " + std::to_string(client));
         if (HasFatalFailure()) return;
     }
 }

@@ -88,6 +88,7 @@ QEvent::Type TQtHostWidget::TPostedMessage::Type() {
 
 TQtHostWidget::TQtHostWidget(TComponent& Control) : fControl(&Control), fClient(new TQtClientWidget(*this)) {
     setFocusProxy(fClient);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);  // an editor takes the room it is given
     setAutoFillBackground(true);  // the corner between two scroll bars
     for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
         auto* bar = new QScrollBar(kind == sbVertical ? Qt::Vertical : Qt::Horizontal, this);
@@ -106,6 +107,10 @@ TQtHostWidget::TQtHostWidget(TComponent& Control) : fControl(&Control), fClient(
 TQtHostWidget::~TQtHostWidget() {
     Registry().Forget(fControl, this);
     if (fView != nullptr) fView->HostGone();
+    // The children go while this is still a host: their last events (the focus leaving) would
+    // otherwise reach a widget half destroyed.
+    delete fClient;
+    for (QScrollBar* bar : fBars) delete bar;
 }
 
 void TQtHostWidget::Dispose() {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -40,7 +41,12 @@ int AllocationLimitMiB(std::int64_t MaxPixels) {
 }  // namespace
 
 std::unique_ptr<TBitmap> TQtBackend::LoadImage(const std::string& FileName, std::int64_t MaxPixels) {
-    QImageReader reader(QString::fromStdString(FileName));
+    const QString name = QString::fromStdString(FileName);
+    const QFileInfo file(name);
+    if (!file.exists()) Refuse(FileName, "the file does not exist");
+    if (file.isDir()) Refuse(FileName, "it is a folder, not a file");
+    if (!file.isReadable()) Refuse(FileName, "this program may not read the file");
+    QImageReader reader(name);
     reader.setDecideFormatFromContent(true);  // the name's extension proves nothing
     const QSize size = reader.size();
     if (!size.isValid()) Refuse(FileName, reader.error() == QImageReader::UnknownError ? "its size cannot be read" : ReaderProblem(reader));

@@ -62,6 +62,7 @@ std::unique_ptr<QCursor> MakeMarginCursor() {
 TQtWindowView::TQtWindowView(TWinControl& Control) : fControl(Control), fHost(&HostOf(Control)) {
     // Not attached yet: the control has no view to answer messages with until this returns.
     fHost->SetFrame(false, false, false);
+    for (TScrollBarKind bar : {sbHorizontal, sbVertical}) SetScrollInfo(bar, {}, false);
     const QRect bounds(Control.Left(), Control.Top(), Control.Width(), Control.Height());
     if (fHost->geometry() != bounds) fHost->setGeometry(bounds);
     fHost->Arrange();
@@ -72,7 +73,7 @@ TQtWindowView::TQtWindowView(TWinControl& Control) : fControl(Control), fHost(&H
 
 TQtWindowView::~TQtWindowView() {
     *fAlive = false;
-    if (fHost == nullptr) return;
+    if (fHostGone) return;
     Detach();
     fHost->Client().unsetCursor();
     fHost->Client().update();
@@ -88,16 +89,17 @@ void TQtWindowView::Detach() {
 }
 
 void TQtWindowView::HostGone() {
+    // The host is still whole (its children too) while the control lets its window go.
     Detach();
-    fHost = nullptr;
+    fHostGone = true;
     fControl.DestroyHandle();  // destroys this view
 }
 
 QWidget* TQtWindowView::Widget() const { return fHost; }
 
-std::int32_t TQtWindowView::ClientWidth() const { return fHost != nullptr ? fHost->Client().width() : 0; }
+std::int32_t TQtWindowView::ClientWidth() const { return fHost->Client().width(); }
 
-std::int32_t TQtWindowView::ClientHeight() const { return fHost != nullptr ? fHost->Client().height() : 0; }
+std::int32_t TQtWindowView::ClientHeight() const { return fHost->Client().height(); }
 
 void TQtWindowView::Send(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) {
     fControl.Perform(Msg, WParam, LParam);
@@ -206,6 +208,7 @@ void TQtWindowView::Paint(QWidget& Client, const QRect& Rect) {
 
 // ---- Scroll bars.
 
+// Qt redraws a bar once, at its next paint, however often it is set: Redraw asks nothing more.
 void TQtWindowView::SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info, bool) {
     fBars[Bar] = Info;
     QScrollBar& bar = fHost->Bar(Bar);

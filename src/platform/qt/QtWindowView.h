@@ -81,6 +81,7 @@ private:
 
     TWinControl& fControl;
     TQtHostWidget* fHost;
+    bool fHostGone = false;  // the host is being destroyed: nothing on it to undo
     TQtCanvas fCanvas;
     TRect fInvalid;  // what the control asked to repaint and was not painted yet, as one rectangle
     TRect fPaintRect;
