@@ -11,12 +11,6 @@ namespace kesto {
 
 namespace {
 
-TRect Union(const TRect& a, const TRect& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
-}
-
 // Coordinates handed to the platform stay in its 16-bit range.
 std::int32_t Clamp16(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
@@ -49,7 +43,7 @@ void TKestopad::WMPaint(TMessage& Msg) {
     if (update.IsEmpty()) return;
     if (fNoPaint || fLockedCount > 0) {
         // The window shows stale pixels there until the lock or the layout ends.
-        fSkippedPaint = Union(fSkippedPaint, update);
+        fSkippedPaint = UnionRect(fSkippedPaint, update);
         return;
     }
     const auto alive = fAlive;

@@ -69,6 +69,12 @@ inline constexpr std::uintptr_t ScrollRequest(std::uint32_t Code, std::int32_t P
     return Code | (static_cast<std::uintptr_t>(static_cast<std::uint16_t>(Pos)) << 16);
 }
 
+// WM_SIZE's LParam: the new client width in the low 16 bits, the height in the high ones.
+inline constexpr std::intptr_t SizeParam(std::int32_t Width, std::int32_t Height) {
+    return static_cast<std::intptr_t>(static_cast<std::uint16_t>(Width) |
+                                      (static_cast<std::uint32_t>(static_cast<std::uint16_t>(Height)) << 16));
+}
+
 // Notifications between a control and itself, from a private range.
 inline constexpr std::uint32_t CM_FONTCHANGED = 0xB000 + 0x0E;
 inline constexpr std::uint32_t CM_CTL3DCHANGED = 0xB000 + 0x10;

@@ -38,10 +38,6 @@ std::int32_t FontAdvance(char16_t c, const TFont& f) {
     return w;
 }
 
-TRect Intersect(const TRect& a, const TRect& b) {
-    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
-}
-
 }  // namespace
 
 void THeadlessImage::Resize(std::int32_t W, std::int32_t H, TColor Fill) {
@@ -90,8 +86,8 @@ TTextMetric THeadlessCanvas::TextMetrics() {
 
 TRect THeadlessCanvas::Visible(const TRect& Rect) const {
     if (fTarget == nullptr) return {};
-    TRect r = Intersect(Rect, {0, 0, fTarget->Width, fTarget->Height});
-    if (fClipped) r = Intersect(r, fClip);
+    TRect r = IntersectRect(Rect, {0, 0, fTarget->Width, fTarget->Height});
+    if (fClipped) r = IntersectRect(r, fClip);
     return r;
 }
 
@@ -164,7 +160,7 @@ void THeadlessCanvas::InvertRect(const TRect& Rect) {
 }
 
 void THeadlessCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect) {
-    const TRect src = Intersect(SourceRect, {0, 0, Source.Width(), Source.Height()});
+    const TRect src = IntersectRect(SourceRect, {0, 0, Source.Width(), Source.Height()});
     const TRect dest = Visible({X + src.Left - SourceRect.Left, Y + src.Top - SourceRect.Top,
                                 X + src.Right - SourceRect.Left, Y + src.Bottom - SourceRect.Top});
     const std::int32_t dx = SourceRect.Left - X, dy = SourceRect.Top - Y;

@@ -4,25 +4,6 @@
 
 namespace kesto {
 
-namespace {
-
-TRect Union(const TRect& a, const TRect& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
-}
-
-TRect Intersect(const TRect& a, const TRect& b) {
-    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
-    return r.IsEmpty() ? TRect{} : r;
-}
-
-std::intptr_t SizeParam(std::int32_t w, std::int32_t h) {
-    return static_cast<std::intptr_t>(static_cast<std::uint16_t>(w) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(h)) << 16));
-}
-
-}  // namespace
-
 THeadlessView::THeadlessView(TWinControl& Control)
     : fControl(Control), fSurface(Control.Width(), Control.Height()) {
     Invalidate({0, 0, ClientWidth(), ClientHeight()});
@@ -43,22 +24,22 @@ void THeadlessView::SetFrame(bool H, bool V, bool B) {
 }
 
 void THeadlessView::Invalidate(const TRect& Rect) {
-    fInvalid = Union(fInvalid, Intersect(Rect, {0, 0, ClientWidth(), ClientHeight()}));
+    fInvalid = UnionRect(fInvalid, IntersectRect(Rect, {0, 0, ClientWidth(), ClientHeight()}));
 }
 
 void THeadlessView::ScrollContent(std::int32_t DX, std::int32_t DY, const TRect& Area) {
     Scrolls.push_back({DX, DY, Area});
-    const TRect area = Intersect(Area, {0, 0, ClientWidth(), ClientHeight()});
+    const TRect area = IntersectRect(Area, {0, 0, ClientWidth(), ClientHeight()});
     if (area.IsEmpty()) return;
-    TRect moved = Intersect({area.Left + DX, area.Top + DY, area.Right + DX, area.Bottom + DY}, area);
+    TRect moved = IntersectRect(OffsetRect(area, DX, DY), area);
     TCanvas& canvas = fSurface.Canvas();
     canvas.SetClipRect(nullptr);
     if (!moved.IsEmpty())
         canvas.Draw(moved.Left, moved.Top, fSurface, {moved.Left - DX, moved.Top - DY, moved.Right - DX, moved.Bottom - DY});
     // What was waiting to be painted moves with the pixels.
     if (!fInvalid.IsEmpty()) {
-        const TRect inside = Intersect(fInvalid, area);
-        if (!inside.IsEmpty()) fInvalid = Union(fInvalid, Intersect({inside.Left + DX, inside.Top + DY, inside.Right + DX, inside.Bottom + DY}, area));
+        const TRect inside = IntersectRect(fInvalid, area);
+        if (!inside.IsEmpty()) fInvalid = UnionRect(fInvalid, IntersectRect(OffsetRect(inside, DX, DY), area));
     }
     // The uncovered strips.
     if (moved.IsEmpty()) {

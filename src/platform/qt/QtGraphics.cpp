@@ -12,12 +12,6 @@ namespace kesto {
 
 namespace {
 
-QRect ToQRect(const TRect& r) { return {r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())}; }
-
-TRect Intersect(const TRect& a, const TRect& b) {
-    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
-}
-
 QString View(std::u16string_view text) {
     return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
@@ -34,6 +28,8 @@ QFont ToQFont(const TFont& font) {
     q.setStrikeOut(style.Contains(fsStrikeOut));
     return q;
 }
+
+QRect ToQRect(const TRect& r) { return {r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())}; }
 
 QColor ToQColor(TColor color) {
     const TColor rgb = ColorToRGB(color);
@@ -163,7 +159,7 @@ void TQtCanvas::InvertRect(const TRect& Rect) {
 }
 
 void TQtCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect) {
-    const TRect src = Intersect(SourceRect, {0, 0, Source.Width(), Source.Height()});
+    const TRect src = IntersectRect(SourceRect, {0, 0, Source.Width(), Source.Height()});
     QPainter* p = Painter();
     if (p == nullptr || src.IsEmpty()) return;
     const QPoint at(X + src.Left - SourceRect.Left, Y + src.Top - SourceRect.Top);

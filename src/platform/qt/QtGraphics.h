@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
@@ -21,6 +22,8 @@ namespace kesto {
 QFont ToQFont(const TFont& font);
 // The Qt colour of a colour, system colours resolved.
 QColor ToQColor(TColor color);
+// The same rectangle; an inverted one is empty.
+QRect ToQRect(const TRect& r);
 
 // Measures with real fonts through Qt and draws with QPainter. A QGuiApplication must exist.
 // Shaping text is costly, so the widths of short texts (words, mostly) are kept per font: the

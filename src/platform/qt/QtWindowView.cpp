@@ -17,29 +17,9 @@ namespace kesto {
 
 namespace {
 
-QRect ToQRect(const TRect& r) { return {r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())}; }
-
-TRect Union(const TRect& a, const TRect& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
-}
-
-TRect Intersect(const TRect& a, const TRect& b) {
-    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
-    return r.IsEmpty() ? TRect{} : r;
-}
-
-TRect Moved(const TRect& r, std::int32_t dx, std::int32_t dy) { return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; }
-
 bool Contains(const TRect& outer, const TRect& inner) {
     return inner.IsEmpty() || (inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
                                inner.Bottom <= outer.Bottom);
-}
-
-std::intptr_t SizeParam(const QSize& s) {
-    return static_cast<std::intptr_t>(static_cast<std::uint16_t>(s.width()) |
-                                      (static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.height())) << 16));
 }
 
 // The largest thumb position Qt's bar may take: a page ends at Max.
@@ -138,46 +118,46 @@ void TQtWindowView::ClientChanged() {
     const QSize size = fHost->Client().size();
     if (size == fClientSize) return;
     fClientSize = size;
-    fInvalid = Intersect(fInvalid, {0, 0, size.width(), size.height()});
-    Send(WM_SIZE, 0, SizeParam(size));
+    fInvalid = IntersectRect(fInvalid, {0, 0, size.width(), size.height()});
+    Send(WM_SIZE, 0, SizeParam(size.width(), size.height()));
 }
 
 // ---- Painting.
 
 void TQtWindowView::Invalidate(const TRect& Rect) {
-    const TRect r = Intersect(Rect, {0, 0, ClientWidth(), ClientHeight()});
+    const TRect r = IntersectRect(Rect, {0, 0, ClientWidth(), ClientHeight()});
     if (r.IsEmpty()) return;
-    fInvalid = Union(fInvalid, r);
+    fInvalid = UnionRect(fInvalid, r);
     fHost->Client().update(ToQRect(r));
 }
 
 void TQtWindowView::ScrollContent(std::int32_t DX, std::int32_t DY, const TRect& Area) {
-    const TRect area = Intersect(Area, {0, 0, ClientWidth(), ClientHeight()});
+    const TRect area = IntersectRect(Area, {0, 0, ClientWidth(), ClientHeight()});
     if (area.IsEmpty() || (DX == 0 && DY == 0)) return;
     QWidget& client = fHost->Client();
     client.scroll(DX, DY, ToQRect(area));  // Qt repaints the strips it uncovered
     // The caret's pixels moved with the rest: that place is the control's again, and the caret
     // is drawn anew where it stands.
     if (CaretDrawn()) {
-        client.update(ToQRect(Intersect(Moved(CaretRect(), DX, DY), area)));
+        client.update(ToQRect(IntersectRect(OffsetRect(CaretRect(), DX, DY), area)));
         client.update(ToQRect(CaretRect()));
     }
     // What was waiting to be painted moves with the pixels, and Update paints the strips too.
-    const TRect pending = Intersect(fInvalid, area);
+    const TRect pending = IntersectRect(fInvalid, area);
     if (!pending.IsEmpty()) {
-        const TRect moved = Intersect(Moved(pending, DX, DY), area);
-        fInvalid = Union(fInvalid, moved);
+        const TRect moved = IntersectRect(OffsetRect(pending, DX, DY), area);
+        fInvalid = UnionRect(fInvalid, moved);
         client.update(ToQRect(moved));
     }
-    const TRect kept = Intersect(Moved(area, DX, DY), area);
+    const TRect kept = IntersectRect(OffsetRect(area, DX, DY), area);
     if (kept.IsEmpty()) {
-        fInvalid = Union(fInvalid, area);
+        fInvalid = UnionRect(fInvalid, area);
         return;
     }
-    if (DY > 0) fInvalid = Union(fInvalid, {area.Left, area.Top, area.Right, kept.Top});
-    if (DY < 0) fInvalid = Union(fInvalid, {area.Left, kept.Bottom, area.Right, area.Bottom});
-    if (DX > 0) fInvalid = Union(fInvalid, {area.Left, area.Top, kept.Left, area.Bottom});
-    if (DX < 0) fInvalid = Union(fInvalid, {kept.Right, area.Top, area.Right, area.Bottom});
+    if (DY > 0) fInvalid = UnionRect(fInvalid, {area.Left, area.Top, area.Right, kept.Top});
+    if (DY < 0) fInvalid = UnionRect(fInvalid, {area.Left, kept.Bottom, area.Right, area.Bottom});
+    if (DX > 0) fInvalid = UnionRect(fInvalid, {area.Left, area.Top, kept.Left, area.Bottom});
+    if (DX < 0) fInvalid = UnionRect(fInvalid, {kept.Right, area.Top, area.Right, area.Bottom});
 }
 
 void TQtWindowView::Update() {
