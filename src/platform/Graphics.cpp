@@ -1,6 +1,7 @@
 #include "platform/Graphics.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/headless/HeadlessGraphics.h"
 
@@ -66,6 +67,26 @@ void TPen::Assign(const TPen& Source) {
     fWidth = Source.fWidth;
     fStyle = Source.fStyle;
     Changed();
+}
+
+void ForEachLinePixel(TPoint From, TPoint To, bool Dotted, const std::function<void(std::int32_t, std::int32_t)>& Plot) {
+    // Bresenham.
+    std::int64_t x = From.X, y = From.Y;
+    const std::int64_t dx = std::llabs(std::int64_t{To.X} - From.X), dy = -std::llabs(std::int64_t{To.Y} - From.Y);
+    const int sx = From.X < To.X ? 1 : -1, sy = From.Y < To.Y ? 1 : -1;
+    std::int64_t err = dx + dy;
+    for (std::int64_t step = 0; x != To.X || y != To.Y; ++step) {
+        if (!Dotted || step % 2 == 0) Plot(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+        const std::int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
 }
 
 namespace {

@@ -191,6 +191,10 @@ private:
     std::unique_ptr<TBitmap> fBitmap;
 };
 
+// The pixels of a line from From to To, the end point left out, every other one when Dotted:
+// every backend draws lines with the same pixels.
+void ForEachLinePixel(TPoint From, TPoint To, bool Dotted, const std::function<void(std::int32_t, std::int32_t)>& Plot);
+
 class TWinControl;
 class IWindowView;
 

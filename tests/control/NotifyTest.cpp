@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "support/PadFixture.h"
+#include "support/RecordingListener.h"
 #include "support/SteppingClock.h"
 
 namespace kesto {
 namespace {
 
-struct TListener final : IkpsNotify {
-    std::vector<TkpEvents> seen;
-    std::function<void(TkpEvents)> onNotify;
-    void Notify(TComponent*, TkpEvents events) override {
-        seen.push_back(events);
-        if (onNotify) onNotify(events);
-    }
-};
+using test::TListener;
 
 TEST(Notify, AListenerTakingAMessageOverKeepsItFromTheControl) {
     auto pad = test::MakePad(200);

@@ -11,6 +11,7 @@
 
 #include "platform/headless/HeadlessView.h"
 #include "support/PadFixture.h"
+#include "support/RecordingListener.h"
 #include "support/SteppingClock.h"
 #include "support/StoreBuilder.h"
 #include "support/StoreInvariants.h"
@@ -273,14 +274,7 @@ TEST(Scroll, ScrollInViewUnfoldsTheBlocksHidingTheCaret) {
     EXPECT_EQ(pad->CaretY(), 50 * kLine - pad->TopOrigin());
 }
 
-struct TListener final : IkpsNotify {
-    std::vector<TkpEvents> seen;
-    std::function<void(TkpEvents)> onNotify;
-    void Notify(TComponent*, TkpEvents events) override {
-        seen.push_back(events);
-        if (onNotify) onNotify(events);
-    }
-};
+using test::TListener;
 
 TEST(Scroll, EventsTellWhichOriginMoved) {
     auto pad = WidePad();

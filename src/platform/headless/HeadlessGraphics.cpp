@@ -185,29 +185,12 @@ void THeadlessCanvas::DrawLine(TPoint From, TPoint To) {
     const TColor ink = ColorToRGB(pen.Color());
     const std::int32_t width = std::max(1, pen.Width());
     const std::int32_t half = (width - 1) / 2;
-    // Bresenham; a dotted pen draws every other pixel.
-    std::int64_t x = From.X, y = From.Y;
-    const std::int64_t dx = std::llabs(std::int64_t{To.X} - From.X), dy = -std::llabs(std::int64_t{To.Y} - From.Y);
-    const int sx = From.X < To.X ? 1 : -1, sy = From.Y < To.Y ? 1 : -1;
-    std::int64_t err = dx + dy;
     const bool dotted = pen.Style() != psSolid && width == 1;
-    for (std::int64_t step = 0; x != To.X || y != To.Y; ++step) {
-        if (!dotted || step % 2 == 0) {
-            const TRect dot = Visible({static_cast<std::int32_t>(x) - half, static_cast<std::int32_t>(y) - half,
-                                       static_cast<std::int32_t>(x) - half + width, static_cast<std::int32_t>(y) - half + width});
-            for (std::int32_t py = dot.Top; py < dot.Bottom; ++py)
-                for (std::int32_t px = dot.Left; px < dot.Right; ++px) fTarget->Pixels[fTarget->Index(px, py)] = ink;
-        }
-        const std::int64_t e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    ForEachLinePixel(From, To, dotted, [&](std::int32_t x, std::int32_t y) {
+        const TRect dot = Visible({x - half, y - half, x - half + width, y - half + width});
+        for (std::int32_t py = dot.Top; py < dot.Bottom; ++py)
+            for (std::int32_t px = dot.Left; px < dot.Right; ++px) fTarget->Pixels[fTarget->Index(px, py)] = ink;
+    });
 }
 
 void THeadlessBitmap::SetSize(std::int32_t Width, std::int32_t Height) {

@@ -198,24 +198,8 @@ void TQtCanvas::DrawLine(TPoint From, TPoint To) {
         p->fillRect(QRect(x0 - half, y0 - half, x1 - x0 + width, y1 - y0 + width), ink);
         return;
     }
-    // Bresenham, the end point left out; a dotted pen draws every other pixel.
     std::vector<QPoint> points;
-    std::int64_t x = From.X, y = From.Y;
-    const std::int64_t dx = std::llabs(std::int64_t{To.X} - From.X), dy = -std::llabs(std::int64_t{To.Y} - From.Y);
-    const int sx = From.X < To.X ? 1 : -1, sy = From.Y < To.Y ? 1 : -1;
-    std::int64_t err = dx + dy;
-    for (std::int64_t step = 0; x != To.X || y != To.Y; ++step) {
-        if (!dotted || step % 2 == 0) points.emplace_back(static_cast<int>(x), static_cast<int>(y));
-        const std::int64_t e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    ForEachLinePixel(From, To, dotted, [&](std::int32_t x, std::int32_t y) { points.emplace_back(x, y); });
     if (width == 1) {
         p->setPen(QPen(ink, 0));
         p->drawPoints(points.data(), static_cast<int>(points.size()));
