@@ -23,7 +23,7 @@ TLinePainter::TLinePainter(TKestopad& Control, TCanvas& Canvas, ParInfo* Par, co
       fTop(Top),
       fRight(Right),
       fText(Par->ParText),
-      fCodes(ParIsExtended(Par) ? &Par->ParExtra->DynCodes : nullptr),
+      fRecords(Par, Line),
       fStaticFormat(Control.StaticFormat()) {
     const TkpNonPrintChars shown = Control.ShowNonPrintChars();
     fShowBlanks = shown.Contains(kpNPSpace);
@@ -31,31 +31,13 @@ TLinePainter::TLinePainter(TKestopad& Control, TCanvas& Canvas, ParInfo* Par, co
     fShowReturn = shown.Contains(kpNPReturn);
     fSpread = TBlankSpread(Control.StretchOf(Line), Line.Spaces);
     fStyle = Line.StartAttrib;
-    fDynNb = static_cast<std::int32_t>(Line.StartDynNb);
-    if (fCodes != nullptr) fDynNb = std::min(fDynNb, static_cast<std::int32_t>(fCodes->size()));
-    fDyn = fDynNb > 0 ? &(*fCodes)[static_cast<std::size_t>(fDynNb - 1)] : ParGetStartDyn(Par);
-}
-
-bool TLinePainter::RecordAt(std::int32_t k) const {
-    return fCodes != nullptr && fDynNb < static_cast<std::int32_t>(fCodes->size()) &&
-           (*fCodes)[static_cast<std::size_t>(fDynNb)].DynOffset <= k;
-}
-
-bool TLinePainter::PassRecords(std::int32_t k) {
-    bool passed = false;
-    const auto count = fCodes != nullptr ? static_cast<std::int32_t>(fCodes->size()) : 0;
-    while (fDynNb < count && (*fCodes)[static_cast<std::size_t>(fDynNb)].DynOffset <= k) {
-        fDyn = &(*fCodes)[static_cast<std::size_t>(fDynNb++)];
-        passed = true;
-    }
-    return passed;
 }
 
 void TLinePainter::SelectRun() {
-    fExt = fControl.AttrToExtFontStyles(fStyle, fDyn->DynStyle);
+    fExt = fControl.AttrToExtFontStyles(fStyle, fRecords.InForce().DynStyle);
     TFontStyles font = fExt;
     font.Exclude(fsHighlight);
-    fFont.Select(font, *fDyn);
+    fFont.Select(font, fRecords.InForce());
 }
 
 TLinePainter::TRunColors TLinePainter::ColorsAt(bool selected) const {
@@ -66,10 +48,11 @@ TLinePainter::TRunColors TLinePainter::ColorsAt(bool selected) const {
         c.Text = fControl.HighlightColor();
         c.Back = fControl.HighlightBackgnd();
     }
-    if (fDyn->IsActive() && (fDyn->Foregnd != 0 || fDyn->Backgnd != 0)) {
-        if (parText == -1 && IsColor(fDyn->Foregnd)) c.Text = fDyn->Foregnd;
+    const DynInfoRec& dyn = fRecords.InForce();
+    if (dyn.IsActive() && (dyn.Foregnd != 0 || dyn.Backgnd != 0)) {
+        if (parText == -1 && IsColor(dyn.Foregnd)) c.Text = dyn.Foregnd;
         const bool parBackKept = ParGetBackgnd(fPar) != -1 && fControl.Options().Contains(kpoKeepParBackgnd);
-        if (!parBackKept && IsColor(fDyn->Backgnd)) c.Back = fDyn->Backgnd;
+        if (!parBackKept && IsColor(dyn.Backgnd)) c.Back = dyn.Backgnd;
     }
     if (selected) {
         c.Text = fControl.SelTextColor();
@@ -92,17 +75,17 @@ std::int32_t TLinePainter::Draw() {
     if (!fLastLine && !fShowBlanks)
         while (stop > fLine.Start && fText[stop - 1] == u' ') --stop;
 
-    PassRecords(fLine.Start);
+    fRecords.Pass(fLine.Start);
     SelectRun();
     fX = 0;
     OpenOrCloseWavy(fStartX);
     std::int32_t run = fLine.Start, runX = 0;
     bool more = true;
     for (std::int32_t k = fLine.Start; k < stop && more; ++k) {
-        if (RecordAt(k)) {
+        if (fRecords.At(k)) {
             // The run so far is drawn under the record it began with.
             more = DrawRun(run, runX, k);
-            PassRecords(k);
+            fRecords.Pass(k);
             run = k;
             runX = fX;
             SelectRun();

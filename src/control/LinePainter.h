@@ -37,9 +37,6 @@ private:
     };
     bool IsCode(char16_t c) const { return fStaticFormat && IsFormatCode(c); }
     bool Selected(std::int32_t k) const { return k >= fSelFrom && k < fSelTo; }
-    // Whether a record starts at or before k that is not passed yet.
-    bool RecordAt(std::int32_t k) const;
-    bool PassRecords(std::int32_t k);
     void SelectRun();
     TRunColors ColorsAt(bool selected) const;
     // Draws text[From, To) of the current run, which started at RunStart and RunX.
@@ -58,15 +55,13 @@ private:
     bool fLastLine;
     std::int32_t fStartX, fTop, fRight;
     const char16_t* fText;
-    const TDynInfoArray* fCodes;
+    TRecordCursor fRecords;
     bool fStaticFormat;
     bool fShowBlanks, fShowTabs, fShowReturn;
     TBlankSpread fSpread;
     std::int32_t fSelFrom = 0, fSelTo = 0;
 
     TFontStyles fStyle;
-    std::int32_t fDynNb = 0;
-    const DynInfoRec* fDyn = &NullDyn;
     TFontStyles fExt;
     std::int32_t fX = 0;  // from the line's start, as the walker counts
     bool fWavyOpen = false;

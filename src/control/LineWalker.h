@@ -9,6 +9,34 @@
 
 namespace kesto {
 
+// The dynamic record in force while a line is walked from its start.
+class TRecordCursor {
+public:
+    TRecordCursor(const ParInfo* par, const LineInfo& line)
+        : fCodes(ParIsExtended(par) ? &par->ParExtra->DynCodes : nullptr) {
+        fNb = static_cast<std::int32_t>(line.StartDynNb);
+        if (fCodes != nullptr) fNb = std::min(fNb, static_cast<std::int32_t>(fCodes->size()));
+        fDyn = fNb > 0 ? &(*fCodes)[static_cast<std::size_t>(fNb - 1)] : ParGetStartDyn(par);
+    }
+    const DynInfoRec& InForce() const { return *fDyn; }
+    // Whether a record not passed yet starts at or before k.
+    bool At(std::int32_t k) const {
+        return fCodes != nullptr && fNb < static_cast<std::int32_t>(fCodes->size()) &&
+               (*fCodes)[static_cast<std::size_t>(fNb)].DynOffset <= k;
+    }
+    // Moves past the records starting at or before k; answers whether any did.
+    bool Pass(std::int32_t k) {
+        bool passed = false;
+        for (; At(k); passed = true) fDyn = &(*fCodes)[static_cast<std::size_t>(fNb++)];
+        return passed;
+    }
+
+private:
+    const TDynInfoArray* fCodes;
+    std::int32_t fNb = 0;
+    const DynInfoRec* fDyn = &NullDyn;
+};
+
 // How a justified line's extra pixels fall on its stretched blanks: each gets Extra / Spaces,
 // and the remainder one pixel at a time, spread evenly from half a step in. Painting and
 // caret placement both take blanks from it in order, so glyphs and caret agree.
@@ -52,15 +80,13 @@ public:
           fPar(par),
           fLine(line),
           fText(par->ParText),
-          fCodes(ParIsExtended(par) ? &par->ParExtra->DynCodes : nullptr),
+          fRecords(par, line),
           fStartX(startX),
           fTabStops(tabStops),
           fSpaceWidth(spaceWidth),
           fStaticFormat(staticFormat) {
         fSpread = TBlankSpread(extra, spaces);
         fStyle = line.StartAttrib;
-        fDynNb = static_cast<std::int32_t>(line.StartDynNb);
-        fDyn = fDynNb > 0 ? &(*fCodes)[static_cast<std::size_t>(fDynNb - 1)] : ParGetStartDyn(par);
         SelectFont();
     }
 
@@ -138,25 +164,16 @@ private:
         const std::int32_t step = std::max(1, fTabStops > 0 ? fTabStops * fSpaceWidth : -fTabStops);
         return (x / step + 1) * step;
     }
-    // Moves past the records starting at or before k; answers whether any did.
-    bool PassRecords(std::int32_t k) {
-        bool passed = false;
-        const auto count = fCodes != nullptr ? static_cast<std::int32_t>(fCodes->size()) : 0;
-        while (fDynNb < count && (*fCodes)[static_cast<std::size_t>(fDynNb)].DynOffset <= k) {
-            fDyn = &(*fCodes)[static_cast<std::size_t>(fDynNb++)];
-            passed = true;
-        }
-        return passed;
-    }
+    bool PassRecords(std::int32_t k) { return fRecords.Pass(k); }
     void Toggle(char16_t c) {
         ToggleStyleCode(fStyle, c);
         SelectFont();
     }
     void SelectFont() {
         // Drawing ignores the highlight bit for the font.
-        TFontStyles ext = fControl.AttrToExtFontStyles(fStyle, fDyn->DynStyle);
+        TFontStyles ext = fControl.AttrToExtFontStyles(fStyle, fRecords.InForce().DynStyle);
         ext.Exclude(fsHighlight);
-        fFont.Select(ext, *fDyn);
+        fFont.Select(ext, fRecords.InForce());
     }
     std::int32_t Stretch(std::int32_t k) { return k < fLine.JustifyStart ? 0 : fSpread.Next(); }
 
@@ -165,13 +182,11 @@ private:
     ParInfo* fPar;
     LineInfo fLine;
     const char16_t* fText;
-    const TDynInfoArray* fCodes;
+    TRecordCursor fRecords;
     std::int32_t fStartX;
     std::int32_t fTabStops, fSpaceWidth;
     bool fStaticFormat;
     TFontStyles fStyle;
-    std::int32_t fDynNb = 0;
-    const DynInfoRec* fDyn = &NullDyn;
     TBlankSpread fSpread;
 };
 
