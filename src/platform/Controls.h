@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/Component.h"
 #include "platform/Graphics.h"
+#include "platform/Input.h"
 #include "platform/Messages.h"
 
 namespace kesto {
@@ -104,9 +106,22 @@ public:
     TColor Color() const { return fColor; }
     void SetColor(TColor v);
 
-    // Handles one message; the default handling gives result 0.
+    // Handles one message. The default handling turns key, character and mouse messages into
+    // the handlers below and gives result 0.
     virtual void WndProc(TMessage& Msg) { DefaultHandler(Msg); }
     virtual void DefaultHandler(TMessage& Msg);
+
+    // Input events: called by the handlers below before a control acts, so a handler may change
+    // or clear (0) the key first.
+    std::function<void(TComponent* Sender, std::uint16_t& Key, TShiftState Shift)> OnKeyDown, OnKeyUp;
+    std::function<void(TComponent* Sender, char16_t& Key)> OnKeyPress;
+    std::function<void(TComponent* Sender, TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y)>
+        OnMouseDown, OnMouseUp;
+    std::function<void(TComponent* Sender, TShiftState Shift, std::int32_t X, std::int32_t Y)> OnMouseMove;
+    // Handled set true keeps the control's own wheel handling from running.
+    std::function<void(TComponent* Sender, TShiftState Shift, std::int32_t WheelDelta, TPoint MousePos, bool& Handled)>
+        OnMouseWheel;
+    std::function<void(TComponent* Sender)> OnClick, OnDblClick;
     // Sends a message to the control and answers its result.
     std::intptr_t Perform(std::uint32_t Msg, std::uintptr_t WParam = 0, std::intptr_t LParam = 0);
 
@@ -118,6 +133,17 @@ public:
     TCanvas& Canvas();
 
 protected:
+    // What the default handling calls; overrides call the inherited one first. The control may
+    // be destroyed inside the events they fire.
+    virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
+    virtual void KeyUp(std::uint16_t& Key, TShiftState Shift);
+    virtual void KeyPress(char16_t& Key);
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
+    virtual void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
+    // Answers whether the wheel was handled.
+    virtual bool DoMouseWheel(TShiftState Shift, std::int32_t WheelDelta, TPoint MousePos);
+
     // Creates the window; overrides call the inherited one first.
     virtual void CreateHandle();
     // Drops the window; overrides call the inherited one last.
