@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/Component.h"
 #include "platform/Graphics.h"
@@ -19,13 +20,24 @@ struct TScrollInfo {
     friend bool operator==(const TScrollInfo&, const TScrollInfo&) = default;
 };
 
+// The text an input method is composing, not yet typed (empty when none), and its cursor as
+// an offset into it.
+struct TPreedit {
+    std::u16string Text;
+    std::int32_t Cursor = 0;
+    friend bool operator==(const TPreedit&, const TPreedit&) = default;
+};
+
 // Mouse cursors a control can show over its window.
 enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSizeAll, crMargin };
 
 // The window of a windowed control, as a backend provides it. The view sends the control
 // its messages through WndProc: WM_PAINT (see PaintRect), WM_SIZE after the client area
 // changed, WM_SETFOCUS and WM_KILLFOCUS, WM_VSCROLL and WM_HSCROLL for scroll-bar requests,
-// WM_TIMER for its timers, and the messages posted to it.
+// WM_TIMER for its timers, the messages posted to it, the key, character, mouse and wheel
+// messages of the user's input, and an input method's composition as WM_IME_STARTCOMPOSITION,
+// WM_IME_COMPOSITION for each change (see Preedit), WM_CHAR for the text it types, and
+// WM_IME_ENDCOMPOSITION.
 class IWindowView {
 public:
     virtual ~IWindowView() = default;
@@ -73,6 +85,9 @@ public:
     virtual void KillTimer(std::uintptr_t Id) = 0;
     // Delivered later through WndProc, in the order posted.
     virtual void PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) = 0;
+    // The composition under way, which the control may show at the caret: it changes just
+    // before each WM_IME_COMPOSITION, and is empty again by WM_IME_ENDCOMPOSITION.
+    virtual TPreedit Preedit() const = 0;
 };
 
 // A control with a window. The window (the "handle") exists between CreateHandle and

@@ -12,11 +12,14 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleHints>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "platform/qt/QtWindowView.h"
@@ -376,8 +379,30 @@ TEST_F(QtWindowView, AControlMayDestroyItselfInsideAnyMessage) {
             QFocusEvent in(QEvent::FocusIn);
             QCoreApplication::sendEvent(QtWidgetOf(r)->focusProxy(), &in);
         },
+        [](TRecorder& r) {  // characters would follow
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+            QCoreApplication::sendEvent(QtWidgetOf(r)->focusProxy(), &key);
+        },
+        [](TRecorder& r) {
+            QWheelEvent wheel({5, 5}, {5, 5}, {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(QtWidgetOf(r)->focusProxy(), &wheel);
+        },
+        [](TRecorder& r) {  // the composition and its text would follow
+            QInputMethodEvent im("ka", {});
+            im.setCommitString("x");
+            QCoreApplication::sendEvent(QtWidgetOf(r)->focusProxy(), &im);
+        },
+        [](TRecorder& r) {  // the focus message would follow
+            QInputMethodEvent im("ka", {});
+            QFocusEvent out(QEvent::FocusOut);
+            QCoreApplication::sendEvent(QtWidgetOf(r)->focusProxy(), &im);
+            QCoreApplication::sendEvent(QtWidgetOf(r)->focusProxy(), &out);
+        },
     };
-    const std::uint32_t fatal[] = {WM_PAINT, WM_TIMER, WM_USER, WM_VSCROLL, WM_SIZE, WM_SETFOCUS};
+    const std::uint32_t fatal[] = {WM_PAINT,   WM_TIMER,      WM_USER,
+                                   WM_VSCROLL, WM_SIZE,       WM_SETFOCUS,
+                                   WM_KEYDOWN, WM_MOUSEWHEEL, WM_IME_STARTCOMPOSITION,
+                                   WM_IME_ENDCOMPOSITION};
     for (std::size_t i = 0; i < std::size(triggers); ++i) {
         auto* c = Shown(120, 90).release();
         bool destroyed = false;

@@ -41,6 +41,7 @@ public:
     void SetTimer(std::uintptr_t Id, std::uint32_t Interval) override { Timers[Id] = Interval; }
     void KillTimer(std::uintptr_t Id) override { Timers.erase(Id); }
     void PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) override;
+    TPreedit Preedit() const override { return CurrentPreedit; }
 
     // What is on the window.
     const TBitmap& Surface() const { return fSurface; }
@@ -66,6 +67,7 @@ public:
     TCursor CurrentCursor = crDefault;
     int FocusRequests = 0;
     std::map<std::uintptr_t, std::uint32_t> Timers;
+    TPreedit CurrentPreedit;  // what Preedit answers; tests set it
 
 private:
     TWinControl& fControl;

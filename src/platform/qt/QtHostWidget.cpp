@@ -1,11 +1,16 @@
 #include "platform/qt/QtHostWidget.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QWheelEvent>
 
 #include "platform/qt/QtWindowView.h"
 
@@ -60,7 +65,9 @@ TQtClientWidget::TQtClientWidget(TQtHostWidget& Host) : QWidget(&Host), fHost(Ho
     // The control paints every pixel it is asked for; Qt need not clear them first, and can
     // scroll by moving pixels.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);  // moves without a button too: the control's cursors follow the mouse
 }
 
 void TQtClientWidget::paintEvent(QPaintEvent* Event) {
@@ -79,6 +86,52 @@ void TQtClientWidget::focusInEvent(QFocusEvent* Event) {
 
 void TQtClientWidget::focusOutEvent(QFocusEvent* Event) {
     if (Event->reason() != Qt::PopupFocusReason) fHost.Forward([](TQtWindowView& view) { view.FocusChanged(false); });
+}
+
+template <typename F>
+void TQtClientWidget::Forward(QEvent* Event, F&& Action) {
+    if (!fHost.Forward(std::forward<F>(Action))) Event->ignore();
+}
+
+void TQtClientWidget::keyPressEvent(QKeyEvent* Event) {
+    Forward(Event, [&](TQtWindowView& view) { view.Key(*Event); });
+}
+
+void TQtClientWidget::keyReleaseEvent(QKeyEvent* Event) {
+    Forward(Event, [&](TQtWindowView& view) { view.Key(*Event); });
+}
+
+void TQtClientWidget::mousePressEvent(QMouseEvent* Event) {
+    Forward(Event, [&](TQtWindowView& view) { view.Mouse(*Event); });
+}
+
+void TQtClientWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
+    Forward(Event, [&](TQtWindowView& view) { view.Mouse(*Event); });
+}
+
+void TQtClientWidget::mouseReleaseEvent(QMouseEvent* Event) {
+    Forward(Event, [&](TQtWindowView& view) { view.Mouse(*Event); });
+}
+
+void TQtClientWidget::mouseMoveEvent(QMouseEvent* Event) {
+    Forward(Event, [&](TQtWindowView& view) { view.Mouse(*Event); });
+}
+
+// A wheel the control leaves goes on to the parents, which may scroll.
+void TQtClientWidget::wheelEvent(QWheelEvent* Event) {
+    bool handled = false;
+    fHost.Forward([&](TQtWindowView& view) { handled = view.Wheel(*Event); });
+    Event->setAccepted(handled);
+}
+
+void TQtClientWidget::inputMethodEvent(QInputMethodEvent* Event) {
+    Forward(Event, [&](TQtWindowView& view) { view.InputMethod(*Event); });
+}
+
+QVariant TQtClientWidget::inputMethodQuery(Qt::InputMethodQuery Query) const {
+    const TQtWindowView* view = fHost.View();
+    QVariant answer = view != nullptr ? view->InputMethodQuery(Query) : QVariant();
+    return answer.isValid() ? answer : QWidget::inputMethodQuery(Query);
 }
 
 QEvent::Type TQtHostWidget::TPostedMessage::Type() {

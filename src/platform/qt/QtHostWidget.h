@@ -20,8 +20,25 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
+    void inputMethodEvent(QInputMethodEvent* Event) override;
+    // Tab and Shift+Tab are the control's keys, not steps along the focus chain.
+    bool focusNextPrevChild(bool) override { return false; }
+
+public:
+    QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
 private:
+    // Forwards an event to the view; without one the event goes on to the parents.
+    template <typename F>
+    void Forward(QEvent* Event, F&& Action);
+
     TQtHostWidget& fHost;
 };
 
@@ -44,13 +61,16 @@ public:
 
     // Runs Action on the view for an event of this widget or of its children. The view may
     // be destroyed inside; the widget then stays until the event is over (see Dispose).
+    // Answers whether there was a view to run it on.
     template <typename F>
-    void Forward(F&& Action) {
-        if (fView == nullptr) return;
+    bool Forward(F&& Action) {
+        if (fView == nullptr) return false;
         ++fEventDepth;
         Action(*fView);
         --fEventDepth;
+        return true;
     }
+    const TQtWindowView* View() const { return fView; }
     // Deletes the widget, or has Qt delete it once the running event is over.
     void Dispose();
 

@@ -6,12 +6,19 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
 #include <QStyleHints>
+#include <QVariant>
+#include <QWheelEvent>
 
 #include "platform/qt/QtHostWidget.h"
+#include "platform/qt/QtInput.h"
 
 namespace kesto {
 
@@ -268,6 +275,8 @@ void TQtWindowView::SetCaretPos(std::int32_t X, std::int32_t Y) {
     if (CaretDrawn()) RedrawCaret();
     fCaret.X = X;
     fCaret.Y = Y;
+    // The input method shows its composition at the caret.
+    if (fHost->Client().hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     if (fCaret.Exists && fCaret.Shown) {
         RestartBlink();  // a caret that moves is seen at once
         RedrawCaret();
@@ -322,7 +331,90 @@ void TQtWindowView::SetCursor(TCursor Cursor) {
 
 void TQtWindowView::SetFocus() { fHost->Client().setFocus(Qt::OtherFocusReason); }
 
-void TQtWindowView::FocusChanged(bool In) { Send(In ? WM_SETFOCUS : WM_KILLFOCUS); }
+void TQtWindowView::FocusChanged(bool In) {
+    // Keys may have gone down or up while another window had the focus.
+    SetKeyboardState(ShiftOf(QGuiApplication::queryKeyboardModifiers()));
+    if (!In && fComposing) {
+        // Whatever the input method does with its text, the composition is over here.
+        const auto alive = fAlive;
+        EndComposition();
+        if (!*alive) return;
+    }
+    Send(In ? WM_SETFOCUS : WM_KILLFOCUS);
+}
+
+void TQtWindowView::Key(const QKeyEvent& Event) {
+    SetKeyboardState(ShiftAfter(Event));
+    const auto alive = fAlive;
+    for (const TMessage& m : KeyMessages(Event)) {
+        Send(m.Msg, m.WParam, m.LParam);
+        if (!*alive) return;
+    }
+}
+
+void TQtWindowView::Mouse(const QMouseEvent& Event) {
+    SetKeyboardState(ShiftOf(Event.modifiers()));
+    std::uint32_t msg = WM_MOUSEMOVE;
+    if (Event.type() != QEvent::MouseMove) {
+        switch (Event.button()) {
+            case Qt::LeftButton: msg = WM_LBUTTONDOWN; break;
+            case Qt::RightButton: msg = WM_RBUTTONDOWN; break;
+            case Qt::MiddleButton: msg = WM_MBUTTONDOWN; break;
+            default: return;  // the control knows no other buttons
+        }
+        // Each button's messages run down, up, double-click.
+        if (Event.type() == QEvent::MouseButtonRelease) msg += 1;
+        if (Event.type() == QEvent::MouseButtonDblClick) msg += 2;
+    }
+    Send(msg, MouseFlags(Event.buttons(), Event.modifiers()), ClientPoint(Event.position()));
+}
+
+bool TQtWindowView::Wheel(const QWheelEvent& Event) {
+    SetKeyboardState(ShiftOf(Event.modifiers()));
+    const int delta = std::clamp(Event.angleDelta().y(), -32768, 32767);
+    if (delta == 0) return false;  // a sideways wheel: the control has none
+    const std::uintptr_t wparam = WheelParam(delta, MouseFlags(Event.buttons(), Event.modifiers()));
+    return fControl.Perform(WM_MOUSEWHEEL, wparam, ClientPoint(Event.position())) != 0;
+}
+
+void TQtWindowView::InputMethod(const QInputMethodEvent& Event) {
+    TPreedit preedit{Event.preeditString().toStdU16String(), static_cast<std::int32_t>(Event.preeditString().size())};
+    for (const QInputMethodEvent::Attribute& a : Event.attributes())
+        if (a.type == QInputMethodEvent::Cursor) preedit.Cursor = std::clamp<std::int32_t>(a.start, 0, preedit.Cursor);
+    const std::u16string commit = Event.commitString().toStdU16String();
+    const auto alive = fAlive;
+    if (!fComposing && !preedit.Text.empty()) {
+        fComposing = true;
+        Send(WM_IME_STARTCOMPOSITION);
+        if (!*alive) return;
+    }
+    if (fComposing && (preedit != fPreedit || !commit.empty())) {
+        fPreedit = preedit;
+        Send(WM_IME_COMPOSITION);
+        if (!*alive) return;
+    }
+    // Text typed by the input method, inside a composition or without one.
+    for (char16_t c : commit) {
+        Send(WM_CHAR, c);
+        if (!*alive) return;
+    }
+    if (fComposing && fPreedit.Text.empty()) EndComposition();
+}
+
+void TQtWindowView::EndComposition() {
+    fComposing = false;
+    fPreedit = {};
+    Send(WM_IME_ENDCOMPOSITION);
+}
+
+QVariant TQtWindowView::InputMethodQuery(Qt::InputMethodQuery Query) const {
+    switch (Query) {
+        case Qt::ImEnabled: return true;
+        case Qt::ImCursorRectangle: return ToQRect(CaretRect());
+        case Qt::ImFont: return ToQFont(fControl.Font());
+        default: return {};
+    }
+}
 
 void TQtWindowView::SetTimer(std::uintptr_t Id, std::uint32_t Interval) {
     KillTimer(Id);

@@ -11,7 +11,12 @@
 #include "platform/qt/QtGraphics.h"
 
 class QCursor;
+class QInputMethodEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QPainter;
+class QVariant;
+class QWheelEvent;
 class QWidget;
 
 namespace kesto {
@@ -51,6 +56,7 @@ public:
     void SetTimer(std::uintptr_t Id, std::uint32_t Interval) override;
     void KillTimer(std::uintptr_t Id) override;
     void PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) override;
+    TPreedit Preedit() const override { return fPreedit; }
 
     // The widget that shows the window: the host, which stays the control's while it lives.
     QWidget* Widget() const;
@@ -62,6 +68,15 @@ private:
     void Paint(QWidget& Client, const QRect& Rect);
     void GeometryChanged();
     void FocusChanged(bool In);
+    void Key(const QKeyEvent& Event);
+    void Mouse(const QMouseEvent& Event);
+    // Answers whether the control handled the wheel.
+    bool Wheel(const QWheelEvent& Event);
+    void InputMethod(const QInputMethodEvent& Event);
+    // What the input method asks of the window; an invalid answer leaves it to Qt.
+    QVariant InputMethodQuery(Qt::InputMethodQuery Query) const;
+    // Ends a composition under way.
+    void EndComposition();
     void ScrollAction(TScrollBarKind Bar, int Action);
     void ThumbReleased(TScrollBarKind Bar);
     void TimerFired(int QtTimer);
@@ -97,6 +112,8 @@ private:
     TCursor fCursor = crDefault;
     std::unique_ptr<QCursor> fMarginCursor;  // made at its first use
     std::map<std::uintptr_t, int> fTimers;  // the control's timer ids and Qt's
+    bool fComposing = false;  // between WM_IME_STARTCOMPOSITION and WM_IME_ENDCOMPOSITION
+    TPreedit fPreedit;
     std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
 };
 
