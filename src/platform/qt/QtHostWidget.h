@@ -15,6 +15,7 @@ class TQtWindowView;
 class TQtClientWidget : public QWidget {
 public:
     explicit TQtClientWidget(TQtHostWidget& Host);
+    QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -30,9 +31,6 @@ protected:
     void inputMethodEvent(QInputMethodEvent* Event) override;
     // Tab and Shift+Tab are the control's keys, not steps along the focus chain.
     bool focusNextPrevChild(bool) override { return false; }
-
-public:
-    QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
 private:
     // Forwards an event to the view; without one the event goes on to the parents.

@@ -1,0 +1,193 @@
+// The demo window on a real X server (run under Xvfb with Qt's xcb platform), driven by real
+// X input from xdotool: typing, arrow keys, Shift with arrows, a mouse drag and the wheel
+// arrive at the control as its messages, with the modifier keys held; and the same input
+// edits the control's text, moves its caret and selects.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QProcess>
+#include <QWindow>
+
+#include "demo/DemoWindow.h"
+#include "platform/qt/QtWindowView.h"
+
+namespace kesto {
+namespace {
+
+std::string ShiftText(TShiftState s) {
+    std::string t;
+    for (auto [item, name] : {std::pair{ssShift, 'S'}, {ssCtrl, 'C'}, {ssAlt, 'A'}})
+        if (s.Contains(item)) t += name;
+    return t;
+}
+
+// Writes down the input messages that reach the control, as its message listeners see them.
+class TInputLog final : public IkpsNotify {
+public:
+    explicit TInputLog(TKestopad& Pad) : fPad(Pad) { fPad.MsgList().Add(this); }
+    ~TInputLog() { fPad.MsgList().Remove(this); }
+
+    std::vector<std::string> Keys;   // key and character messages
+    std::vector<std::string> Mouse;  // button and wheel messages, and the move before each
+    std::u16string Typed;            // the characters
+
+    void Notify(TComponent*, TkpEvents Events) override {
+        if (!Events.Contains(kpeMessage)) return;
+        const TMessage& m = fPad.WinMsg;
+        const std::string held = " /" + ShiftText(KeyboardState());
+        const std::string at = " " + std::to_string(ParamX(m.LParam)) + "," + std::to_string(ParamY(m.LParam));
+        const std::string buttons = (m.WParam & MK_LBUTTON) != 0 ? " L" : "";
+        switch (m.Msg) {
+            case WM_KEYDOWN: Keys.push_back("down " + std::to_string(m.WParam) + held); break;
+            case WM_KEYUP: Keys.push_back("up " + std::to_string(m.WParam) + held); break;
+            case WM_CHAR:
+                Keys.push_back("char " + std::to_string(m.WParam));
+                Typed += static_cast<char16_t>(m.WParam);
+                break;
+            case WM_MOUSEMOVE: fLastMove = "move" + buttons + at; break;
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONUP:
+                if (!fLastMove.empty()) Mouse.push_back(fLastMove);
+                fLastMove.clear();
+                Mouse.push_back((m.Msg == WM_LBUTTONDOWN ? "ldown" : "lup") + buttons + at);
+                break;
+            case WM_MOUSEWHEEL: Mouse.push_back("wheel " + std::to_string(WheelDelta(m.WParam))); break;
+            default: break;
+        }
+    }
+
+private:
+    TKestopad& fPad;
+    std::string fLastMove;
+};
+
+class DemoInput : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs a real X server";
+        fPrevious = SetGraphicsBackend(&fBackend);
+        fWindow = std::make_unique<demo::TDemoWindow>();
+        fWindow->move(0, 0);
+        fWindow->show();
+        fWindow->activateWindow();
+        fClient = QtWidgetOf(Pad())->focusProxy();
+        ASSERT_NE(fClient, nullptr);
+        ASSERT_TRUE(Pump([&] { return fWindow->windowHandle()->isExposed() && QApplication::focusWidget() == fClient; }))
+            << "the control has the keyboard";
+        fLog = std::make_unique<TInputLog>(Pad());
+    }
+    void TearDown() override {
+        fLog.reset();
+        fWindow.reset();
+        SetGraphicsBackend(fPrevious);
+    }
+
+    TKestopad& Pad() { return fWindow->Pad(); }
+
+    static bool Pump(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+
+    // Runs xdotool with these arguments while the window goes on handling its events. When it
+    // is done, the server has handled its input; the window is given a moment to read it all.
+    void Xdo(const QStringList& arguments) {
+        QProcess xdotool;
+        xdotool.start(KESTO_XDOTOOL, arguments);
+        ASSERT_TRUE(xdotool.waitForStarted()) << xdotool.errorString().toStdString();
+        ASSERT_TRUE(Pump([&] { return xdotool.state() == QProcess::NotRunning; })) << "xdotool did not finish";
+        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+        const auto pause = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        Pump([&] { return std::chrono::steady_clock::now() >= pause; });
+    }
+
+    // A point of the client area in screen coordinates, for xdotool.
+    QStringList ScreenPoint(int x, int y) const {
+        const QPoint at = fClient->mapToGlobal(QPoint(x, y));
+        return {QString::number(at.x()), QString::number(at.y())};
+    }
+
+    // The client x of the boundary before character Index of the first line.
+    std::int32_t BoundaryX(std::u16string_view Line, std::size_t Index) {
+        TQtCanvas measure;
+        measure.Font().Assign(Pad().Font());
+        return Pad().LeftMargin() + measure.TextWidth(Line.substr(0, Index)) - Pad().LeftOrigin();
+    }
+
+    std::unique_ptr<TInputLog> fLog;
+    QWidget* fClient = nullptr;
+
+private:
+    TQtBackend fBackend;
+    IGraphicsBackend* fPrevious = nullptr;
+    std::unique_ptr<demo::TDemoWindow> fWindow;
+};
+
+TEST_F(DemoInput, RealKeysAndTheMouseArriveAsTheControlsMessages) {
+    ASSERT_NO_FATAL_FAILURE(Xdo({"type", "--delay", "30", "Hi, you"}));
+    EXPECT_EQ(fLog->Typed, u"Hi, you");
+    // Letters are their capitals, typed with Shift held or not; the comma has no key code.
+    // xdotool lets Shift go before the key it modifies.
+    const std::vector<std::string> typing = {
+        "down 16 /S", "down 72 /S", "char 72", "up 16 /", "up 72 /",  "down 73 /",  "char 105", "up 73 /",
+        "char 44",    "down 32 /",  "char 32", "up 32 /",  "down 89 /", "char 121", "up 89 /",   "down 79 /",
+        "char 111",   "up 79 /",    "down 85 /", "char 117", "up 85 /"};
+    EXPECT_EQ(fLog->Keys, typing);
+
+    fLog->Keys.clear();
+    ASSERT_NO_FATAL_FAILURE(Xdo({"key", "--delay", "30", "Left", "shift+Left", "BackSpace", "Return", "Tab"}));
+    EXPECT_EQ(fLog->Keys, (std::vector<std::string>{"down 37 /", "up 37 /", "down 16 /S", "down 37 /S", "up 16 /", "up 37 /",
+                                                    "down 8 /", "char 8", "up 8 /", "down 13 /", "char 13", "up 13 /",
+                                                    "down 9 /", "char 9", "up 9 /"}));
+
+    // A drag with the left button, then the wheel one notch each way.
+    const int y = Pad().LineHeightRT() / 2;
+    ASSERT_NO_FATAL_FAILURE(Xdo(QStringList{"mousemove"} + ScreenPoint(20, y) + QStringList{"mousedown", "1", "mousemove"} +
+                                ScreenPoint(35, y + 1) + QStringList{"mousemove"} + ScreenPoint(60, y + 2) +
+                                QStringList{"mouseup", "1", "click", "4", "click", "5"}));
+    const std::string Y = std::to_string(y);
+    EXPECT_EQ(fLog->Mouse, (std::vector<std::string>{"move 20," + Y, "ldown L 20," + Y, "move L 60," + std::to_string(y + 2),
+                                                     "lup 60," + std::to_string(y + 2), "wheel 120", "wheel -120"}));
+}
+
+// Registered disabled: it runs once the control handles keys and the mouse.
+TEST_F(DemoInput, RealInputEditsTheTextMovesTheCaretAndSelects) {
+    ASSERT_NO_FATAL_FAILURE(Xdo({"type", "--delay", "30", "Hello world"}));
+    EXPECT_EQ(Pad().Text(), u"Hello world");
+    EXPECT_EQ(Pad().SelStart(), 11);
+
+    ASSERT_NO_FATAL_FAILURE(Xdo({"key", "--delay", "30", "Left", "Left", "Left", "Left", "Left"}));
+    EXPECT_EQ(Pad().SelStart(), 6);
+    EXPECT_EQ(Pad().SelLength(), 0);
+    ASSERT_NO_FATAL_FAILURE(Xdo({"key", "--delay", "30", "shift+Right", "shift+Right", "shift+Right", "shift+Right", "shift+Right"}));
+    EXPECT_EQ(Pad().SelText(), u"world");
+    EXPECT_EQ(Pad().SelStart(), 11);
+
+    // A drag from before the first letter to after "Hello" selects it; typing replaces it.
+    const int y = Pad().LineHeightRT() / 2;
+    const std::u16string line = Pad().GetLineText(0);
+    ASSERT_NO_FATAL_FAILURE(Xdo(QStringList{"mousemove"} + ScreenPoint(BoundaryX(line, 0), y) +
+                                QStringList{"mousedown", "1", "mousemove"} + ScreenPoint(BoundaryX(line, 3), y) +
+                                QStringList{"mousemove"} + ScreenPoint(BoundaryX(line, 5), y) + QStringList{"mouseup", "1"}));
+    EXPECT_EQ(Pad().SelText(), u"Hello");
+    EXPECT_EQ(Pad().SelStart(), 5);
+    ASSERT_NO_FATAL_FAILURE(Xdo({"type", "--delay", "30", "Howdy"}));
+    EXPECT_EQ(Pad().Text(), u"Howdy world");
+    EXPECT_EQ(Pad().SelStart(), 5);
+}
+
+}  // namespace
+}  // namespace kesto
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
