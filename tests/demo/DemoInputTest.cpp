@@ -43,9 +43,12 @@ public:
         const std::string held = " /" + ShiftText(KeyboardState());
         const std::string at = " " + std::to_string(ParamX(m.LParam)) + "," + std::to_string(ParamY(m.LParam));
         const std::string buttons = (m.WParam & MK_LBUTTON) != 0 ? " L" : "";
+        const std::string key = " " + std::to_string(m.WParam) + ((m.LParam & KF_REPEAT) != 0 ? " repeat" : "") + held;
         switch (m.Msg) {
-            case WM_KEYDOWN: Keys.push_back("down " + std::to_string(m.WParam) + held); break;
-            case WM_KEYUP: Keys.push_back("up " + std::to_string(m.WParam) + held); break;
+            case WM_KEYDOWN: Keys.push_back("down" + key); break;
+            case WM_KEYUP: Keys.push_back("up" + key); break;
+            case WM_SYSKEYDOWN: Keys.push_back("sysdown" + key); break;
+            case WM_SYSKEYUP: Keys.push_back("sysup" + key); break;
             case WM_CHAR:
                 Keys.push_back("char " + std::to_string(m.WParam));
                 Typed += static_cast<char16_t>(m.WParam);
@@ -142,10 +145,37 @@ TEST_F(DemoInput, RealKeysAndTheMouseArriveAsTheControlsMessages) {
     EXPECT_EQ(fLog->Keys, typing);
 
     fLog->Keys.clear();
-    ASSERT_NO_FATAL_FAILURE(Xdo({"key", "--delay", "30", "Left", "shift+Left", "BackSpace", "Return", "Tab"}));
-    EXPECT_EQ(fLog->Keys, (std::vector<std::string>{"down 37 /", "up 37 /", "down 16 /S", "down 37 /S", "up 16 /", "up 37 /",
-                                                    "down 8 /", "char 8", "up 8 /", "down 13 /", "char 13", "up 13 /",
-                                                    "down 9 /", "char 9", "up 9 /"}));
+    ASSERT_NO_FATAL_FAILURE(Xdo({"key", "--delay", "30", "Left", "shift+Left", "BackSpace", "Return", "Tab", "shift+Tab",
+                                 "ctrl+c", "alt+Right", "Escape", "Delete"}));
+    EXPECT_EQ(fLog->Keys, (std::vector<std::string>{
+                              "down 37 /", "up 37 /",                                                      // Left
+                              "down 16 /S", "down 37 /S", "up 16 /", "up 37 /",                            // Shift+Left
+                              "down 8 /", "char 8", "up 8 /", "down 13 /", "char 13", "up 13 /",           // Backspace, Return
+                              "down 9 /", "char 9", "up 9 /",                                              // Tab
+                              "down 16 /S", "down 9 /S", "char 9", "up 16 /", "up 9 /",                    // Shift+Tab
+                              "down 17 /C", "down 67 /C", "char 3", "up 17 /", "up 67 /",                  // Ctrl+C
+                              "sysdown 18 /A", "sysdown 39 /A", "sysup 18 /", "up 39 /",                   // Alt+Right
+                              "down 27 /", "char 27", "up 27 /", "down 46 /", "up 46 /"}));               // Escape, Delete
+
+    // A key held down repeats its press, and goes up once. Qt tells a repeat by the press
+    // that follows its release at once; now and then it reads the release alone and reports a
+    // real release and press, so only a repeat it told must come without its release.
+    fLog->Keys.clear();
+    ASSERT_NO_FATAL_FAILURE(Xdo({"keydown", "a", "sleep", "1.2", "keyup", "a"}));
+    const std::vector<std::string>& held = fLog->Keys;
+    ASSERT_GE(held.size(), 6u) << "the X server repeats a held key";
+    EXPECT_EQ(held.front(), "down 65 /");
+    EXPECT_EQ(held.back(), "up 65 /");
+    int repeats = 0;
+    for (std::size_t i = 0; i + 1 < held.size(); ++i) {
+        if (held[i].starts_with("down")) {
+            EXPECT_EQ(held[i + 1], "char 97") << i;
+        }
+        if (held[i] != "down 65 repeat /") continue;
+        ++repeats;
+        EXPECT_NE(held[i - 1], "up 65 /") << "a repeat's release reached the control";
+    }
+    EXPECT_GE(repeats, 2);
 
     // A drag with the left button, then the wheel one notch each way.
     const int y = Pad().LineHeightRT() / 2;
