@@ -377,6 +377,9 @@ private:
     // Lays out what the update area will show; false when a handler destroyed the control.
     bool LayOutShownLines(const TRect& Update, bool& CaretLaidOut);
     void PaintArea(TCanvas& Dc, const TRect& Update);
+    void PaintPreedit(TCanvas& Dc);
+    // The caret's line is painted again, with or without the text being composed there.
+    void RepaintCompositionLine();
     void PaintScreenLine(TCanvas& Dc, std::int32_t ParNb, ParInfo* Par, const LineInfo& Line, bool LastLine, std::int32_t Y,
                          bool UsePicture);
     void PaintBackground(TCanvas& Dc, const TRect& Rect, TColor Colour, std::int32_t Y, bool UsePicture);

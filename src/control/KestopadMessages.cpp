@@ -42,6 +42,11 @@ void TKestopad::Dispatch(TMessage& Msg) {
         case WM_PAINT:
             WMPaint(Msg);
             break;
+        case WM_IME_COMPOSITION:
+        case WM_IME_ENDCOMPOSITION:
+            DefaultHandler(Msg);
+            RepaintCompositionLine();
+            break;
         case WM_ERASEBKGND:
             Msg.Result = 1;  // the background is painted with the lines
             break;

@@ -116,6 +116,8 @@ void TKestopad::PaintArea(TCanvas& Dc, const TRect& Update) {
         PaintBackground(Dc, {Update.Left, static_cast<std::int32_t>(std::max<std::int64_t>(y, Update.Top)), Update.Right, Update.Bottom},
                         Color(), static_cast<std::int32_t>(std::max<std::int64_t>(y, Update.Top)), usePicture);
 
+    PaintPreedit(Dc);
+
     const TPen savedPen = Dc.Pen();
     if (fEndOfTextPen.Color() != -1) {
         const std::int64_t endY = std::int64_t{VisibleLineCount()} * h + fEndOfTextPen.Width() / 2 - fTopOrigin;
@@ -136,6 +138,23 @@ void TKestopad::PaintArea(TCanvas& Dc, const TRect& Update) {
         }
     }
     Dc.Pen().Assign(savedPen);
+}
+
+void TKestopad::RepaintCompositionLine() {
+    if (HasWindow()) InvalidateRect({0, fCaretY, ClientWidth(), fCaretY + fLineHeight});
+}
+
+void TKestopad::PaintPreedit(TCanvas& Dc) {
+    // Input methods here leave showing the text being composed to the window: it stands at the
+    // caret, underlined, over what follows it, until it is typed or dropped.
+    const TPreedit preedit = View()->Preedit();
+    if (preedit.Text.empty() || !fFocused || fDisplayOnly) return;
+    SetupFont(Dc.Font(), TFontStyles{fsUnderline});
+    Dc.Font().SetColor(Font().Color());
+    Dc.Brush().Style = bsSolid;
+    Dc.Brush().Color = Color();
+    Dc.TextBaseline = true;
+    Dc.TextOut(fCaretX, fCaretY + fLineBase, preedit.Text);
 }
 
 void TKestopad::PaintScreenLine(TCanvas& Dc, std::int32_t ParNb, ParInfo* Par, const LineInfo& Line, bool LastLine,

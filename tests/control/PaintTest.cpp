@@ -301,3 +301,30 @@ TEST(Paint, BackgroundTilesScrollWithTheText) {
 
 }  // namespace
 }  // namespace kesto
+
+namespace kesto {
+namespace {
+
+// The text an input method is composing shows at the caret, underlined, and goes when the
+// composition ends; the text itself is untouched.
+TEST(Paint, TheTextBeingComposedShowsAtTheCaret) {
+    auto pad = Painted(80, 30, u"abcd");
+    THeadlessView& view = ViewOf(*pad);
+    pad->Perform(WM_SETFOCUS);
+    pad->SetSelStart(2);
+    PaintAll(*pad);
+    const std::string before = test::ImageText(view.Surface(), {0, 0, 80, 30});
+    view.CurrentPreedit = {u"XY", 2};
+    pad->Perform(WM_IME_STARTCOMPOSITION);
+    pad->Perform(WM_IME_COMPOSITION);
+    view.Update();
+    test::ExpectImage(view.Surface(), {0, 0, 80, 30}, "text_being_composed");
+    EXPECT_EQ(pad->Text(), u"abcd");
+    view.CurrentPreedit = {};
+    pad->Perform(WM_IME_ENDCOMPOSITION);
+    view.Update();
+    EXPECT_EQ(test::ImageText(view.Surface(), {0, 0, 80, 30}), before);
+}
+
+}  // namespace
+}  // namespace kesto
