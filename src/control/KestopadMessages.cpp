@@ -42,6 +42,9 @@ void TKestopad::Dispatch(TMessage& Msg) {
         case WM_PAINT:
             WMPaint(Msg);
             break;
+        case WM_UNDO:
+            UndoMessage(Msg);
+            break;
         case WM_ERASEBKGND:
             Msg.Result = 1;  // the background is painted with the lines
             break;
