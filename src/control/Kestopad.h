@@ -337,6 +337,9 @@ public:
     bool CanClearSelection() override;
     // The built-in context menu, made on first use.
     TPopupMenu& InternalPopup();
+    // The context menu the user assigned; null for the built-in one.
+    TPopupMenu* PopupMenu() const { return fPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Menu);
 
     // ---- Linking.
     TComponent* CollapseHandler() const { return fCollpsComp; }
@@ -465,6 +468,7 @@ private:
     // Keyboard; see the keys files.
     void DisplayOnlyKey(std::uint16_t Key, TShiftState Shift);
     bool HotKey(std::uint16_t Key, TShiftState Shift);
+    void MenuKey();
     void NavigationKey(std::uint16_t& Key, TShiftState Shift);
     // Puts Target where the key sends the caret; false when the key moves nothing.
     bool HorizontalTarget(std::uint16_t Key, TShiftState Shift, TKestoNavigator& Target);
@@ -617,6 +621,7 @@ private:
     TComponent* fCollpsComp = nullptr;
     IkpCollapseHandler* fCollpsHandler = nullptr;
     TPopupMenu* fInternalPopup = nullptr;  // owned as a component
+    TPopupMenu* fPopupMenu = nullptr;
 };
 
 }  // namespace kesto

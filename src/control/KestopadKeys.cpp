@@ -75,6 +75,10 @@ void TKestopad::KeyDown(std::uint16_t& Key, TShiftState Shift) {
         DisplayOnlyKey(Key, Shift);
         return;
     }
+    if (Key == VK_APPS) {
+        MenuKey();  // the key goes on
+        return;
+    }
     if (Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && !ReadOnly && EnableHotKeys && Key >= 48) {
         if (HotKey(Key, Shift)) Key = 0;
         return;
@@ -102,6 +106,20 @@ bool TKestopad::HotKey(std::uint16_t Key, TShiftState Shift) {
     }
     if (*alive) ScrollInView();
     return true;
+}
+
+void TKestopad::SetPopupMenu(TPopupMenu* Menu) {
+    if (Menu == fPopupMenu) return;
+    if (fPopupMenu != nullptr) fPopupMenu->RemoveFreeNotification(this);
+    fPopupMenu = Menu;
+    if (Menu != nullptr) Menu->FreeNotification(this);
+}
+
+void TKestopad::MenuKey() {
+    if (fPopupMenu == nullptr && fOptions.Contains(kpoNoDefaultPopup)) return;
+    TPopupMenu& menu = fPopupMenu != nullptr ? *fPopupMenu : InternalPopup();
+    const TPoint at = HasWindow() ? View()->ClientToScreen({fCaretX, fCaretY}) : TPoint{fCaretX, fCaretY};
+    menu.Popup(at.X, at.Y);
 }
 
 void TKestopad::UndoMessage(TMessage& Msg) {

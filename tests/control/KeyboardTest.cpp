@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Utf16.h"
+#include "platform/headless/HeadlessView.h"
 #include "support/KeyStrokes.h"
 #include "support/PadFixture.h"
 
@@ -390,6 +391,33 @@ TEST(Keyboard, HotKeys) {
          Typed(u"b") + std::vector{Press(VK_LEFT), Press(VK_RIGHT)} + Typed(u"c") + std::vector{Press('Z', kCtrl)},
          u"ab|"},
     });
+}
+
+TEST(Keyboard, MenuKeyPopsUpAtTheCaret) {
+    auto pad = PadAt(u"abc\nab|c", {});
+    auto* view = dynamic_cast<THeadlessView*>(pad->View());
+    ASSERT_NE(view, nullptr);
+    view->ScreenOrigin = {100, 50};
+    const TPoint caret{pad->CaretX() + 100, pad->CaretY() + 50};
+    test::Send(*pad, Press(VK_APPS));
+    TPopupMenu& internal = pad->InternalPopup();
+    EXPECT_EQ(internal.PopupCount, 1);
+    EXPECT_EQ((TPoint{internal.PopupX, internal.PopupY}), caret);
+    EXPECT_GT(caret.Y, 50);
+
+    // An assigned menu comes instead; without one, kpoNoDefaultPopup shows none.
+    {
+        TPopupMenu own(nullptr);
+        pad->SetPopupMenu(&own);
+        test::Send(*pad, Press(VK_APPS));
+        EXPECT_EQ(own.PopupCount, 1);
+        EXPECT_EQ(internal.PopupCount, 1);
+    }
+    EXPECT_EQ(pad->PopupMenu(), nullptr);  // told when the menu went away
+    pad->SetOptions(pad->Options() + TKestopadOptions{kpoNoDefaultPopup});
+    test::Send(*pad, Press(VK_APPS));
+    EXPECT_EQ(internal.PopupCount, 1);
+    EXPECT_EQ(ToUtf8(Marked(*pad)), "abc\nab|c");
 }
 
 TEST(Keyboard, HandlersSeeTheKeyFirst) {

@@ -322,6 +322,11 @@ void TQtWindowView::SetCursor(TCursor Cursor) {
 
 void TQtWindowView::SetFocus() { fHost->Client().setFocus(Qt::OtherFocusReason); }
 
+TPoint TQtWindowView::ClientToScreen(TPoint P) const {
+    const QPoint global = fHost->Client().mapToGlobal(QPoint(P.X, P.Y));
+    return {global.x(), global.y()};
+}
+
 void TQtWindowView::FocusChanged(bool In) { Send(In ? WM_SETFOCUS : WM_KILLFOCUS); }
 
 void TQtWindowView::SetTimer(std::uintptr_t Id, std::uint32_t Interval) {
