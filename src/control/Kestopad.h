@@ -262,6 +262,14 @@ public:
     std::int32_t ColumnToOffset(std::int32_t Par, std::int32_t Col);
     std::int32_t ColumnsBefore(std::int32_t Par, std::int32_t N);
     std::int32_t MissingColumns(std::int32_t Par, std::int32_t Col);
+    // Static styles (StaticFormat on): the selection, or each line's part of a column block, is
+    // wrapped in a pair of the style's code and stays selected; an empty selection gets the
+    // pair with the caret between the codes.
+    void SetBold() { ToggleStaticStyle(2); }
+    void SetItalic() { ToggleStaticStyle(1); }
+    void SetUnderline() { ToggleStaticStyle(21); }
+    void SetHighlight() { ToggleStaticStyle(3); }
+    void SetAltFont() { ToggleStaticStyle(4); }
     // Raises at the first inconsistency of the store's bookkeeping; changes nothing.
     void CheckIntegrity();
     // The most columns a caret or block may stand beyond a line's end.
@@ -469,6 +477,7 @@ private:
     void DisplayOnlyKey(std::uint16_t Key, TShiftState Shift);
     bool HotKey(std::uint16_t Key, TShiftState Shift);
     void MenuKey();
+    void ToggleStaticStyle(char16_t Code);
     void NavigationKey(std::uint16_t& Key, TShiftState Shift);
     // Puts Target where the key sends the caret; false when the key moves nothing.
     bool HorizontalTarget(std::uint16_t Key, TShiftState Shift, TKestoNavigator& Target);

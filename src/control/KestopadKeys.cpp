@@ -94,6 +94,11 @@ void TKestopad::KeyUp(std::uint16_t& Key, TShiftState Shift) {
 bool TKestopad::HotKey(std::uint16_t Key, TShiftState Shift) {
     const auto alive = fAlive;
     switch (Key) {
+        case 'B': SetBold(); break;
+        case 'J': SetItalic(); break;
+        case 'U': SetUnderline(); break;
+        case 'H': SetHighlight(); break;
+        case 'F': SetAltFont(); break;
         case 'P': TypeText(u"\r\n\f"); break;
         case 'T': TypeText(u"\t"); break;
         case 'Z':

@@ -393,6 +393,37 @@ TEST(Keyboard, HotKeys) {
     });
 }
 
+TEST(Keyboard, StyleKeys) {
+    const auto codes = [](TKestopad& p) { p.SetStaticFormat(true); };
+    RunCases({
+        {"bold", u"a|bcd", {Press(VK_RIGHT, kShift), Press(VK_RIGHT, kShift), Press(VK_LEFT, kShift), Press('B', kCtrl)},
+         u"a\x02" u"b\x02|cd", -3, u"", {}, codes},
+        {"selected from the right", u"abc|d", {Press(VK_LEFT, kShift), Press(VK_LEFT, kShift), Press('J', kCtrl)},
+         u"a|\x01" u"bc\x01" u"d", 4, u"", {}, codes},
+        {"an empty selection", u"ab|", std::vector{Press('U', kCtrl)} + Typed(u"x"), u"ab\x15x|\x15", 0, u"", {}, codes},
+        {"twice undoes the style", u"ab|", {Press(VK_HOME, kShift), Press('H', kCtrl), Press('H', kCtrl)}, u"|ab", 2,
+         u"", {}, codes},
+        {"past the line end", u"ab|", std::vector{Press(VK_RIGHT), Press(VK_RIGHT), Press('F', kCtrl)} + Typed(u"x"),
+         u"ab  \x04x|\x04", 0, u"", {kpoKeepColumnPos, kpoPutExtraSpaces}, codes},
+        {"without static format", u"ab|", {Press(VK_HOME, kShift), Press('B', kCtrl)}, u"|ab", 2},
+        {"read only", u"ab|", {Press(VK_HOME, kShift), Press('B', kCtrl)}, u"|ab", 2, u"", {},
+         [](TKestopad& p) { p.SetStaticFormat(true); p.ReadOnly = true; }},
+    });
+
+    // On a column block each line's part is wrapped, in one undo step.
+    auto pad = PadAt(u"abcd\nabcd\nab", {kpoBlockSelection});
+    pad->SetStaticFormat(true);
+    pad->SetSelStart(1);
+    test::Send(*pad, {Press(VK_RIGHT, kShiftAlt), Press(VK_RIGHT, kShiftAlt), Press(VK_DOWN, kShiftAlt),
+                      Press(VK_DOWN, kShiftAlt), Press('B', kCtrl)});
+    EXPECT_EQ(ToUtf8(pad->Text()), ToUtf8(u"a\x02" u"bc\x02" u"d\r\na\x02" u"bc\x02" u"d\r\na\x02" u"b\x02"));
+    EXPECT_TRUE(pad->ColumnBlockSelection());
+    EXPECT_EQ(pad->ColumnBlockXY(), (TRect{1, 0, 3, 2}));
+    EXPECT_NO_THROW(pad->CheckIntegrity());
+    test::Send(*pad, Press('Z', kCtrl));
+    EXPECT_EQ(ToUtf8(pad->Text()), "abcd\r\nabcd\r\nab");
+}
+
 TEST(Keyboard, MenuKeyPopsUpAtTheCaret) {
     auto pad = PadAt(u"abc\nab|c", {});
     auto* view = dynamic_cast<THeadlessView*>(pad->View());
