@@ -236,7 +236,9 @@ void TKestopad::DeleteKey(TShiftState Shift) {
     }
     SetSelTextBuf(nullptr);
     if (!*alive) return;
-    if (noted != INT32_MIN && !fWordWrap) {
+    // Virtual blanks stand only past a paragraph's end: joining the next paragraph there must
+    // not leave the caret drawn inside the joined text.
+    if (noted != INT32_MIN && !fWordWrap && fcp->ParOffset() >= ParGetLength(fcp->Par())) {
         UpdateCaret();
         if (!*alive) return;
         if (fCaretX < noted) fExtraCols.assign(static_cast<std::size_t>((noted - fCaretX) / std::max(1, fSpaceWidth)), u' ');

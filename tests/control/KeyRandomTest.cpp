@@ -1,5 +1,6 @@
 // Random key sequences through the message path (typing, characters beyond the first plane,
-// Backspace, Delete, Enter with automatic indentation, Tab, caret moves), checked after every
+// Backspace with and without back-indent, Delete, Enter with automatic indentation, Tab, caret
+// moves), checked after every
 // key against a plain string model and the store's own check; then undone back to the start
 // and redone to the end by key.
 #include <gtest/gtest.h>
@@ -40,6 +41,41 @@ struct TModel {
         if (text.compare(caret, 2, u"\r\n") == 0) return 2;
         return caret + 1 < text.size() && IsHigh(text[caret]) && IsLow(text[caret + 1]) ? 2 : 1;
     }
+    static std::size_t Lead(const std::u16string& s, std::size_t from, std::size_t to) {
+        std::size_t n = from;
+        while (n < to && (s[n] == u' ' || s[n] == u'\t')) ++n;
+        return n - from;
+    }
+    std::size_t ParEndFrom(std::size_t start) const {
+        const std::size_t cr = text.find(u'\r', start);
+        return cr == std::u16string::npos ? text.size() : cr;
+    }
+    // The paragraph start before the one starting at start (which is not 0).
+    std::size_t PreviousParStart(std::size_t start) const {
+        const std::size_t lf = start >= 3 ? text.rfind(u'\n', start - 3) : std::u16string::npos;
+        return lf == std::u16string::npos ? 0 : lf + 1;
+    }
+    void Backspace(bool backIndent) {
+        if (caret == 0) return;
+        std::size_t n = Before();
+        const std::size_t start = ParStart();
+        const std::size_t column = caret - start;
+        if (backIndent && column > 0 && Lead(text, start, ParEndFrom(start)) == column) {
+            // Back to the indentation of the nearest paragraph above indented less.
+            std::size_t target = 0;
+            for (std::size_t p = start; p > 0;) {
+                p = PreviousParStart(p);
+                const std::size_t lead = Lead(text, p, ParEndFrom(p));
+                if (lead < column) {
+                    target = lead;
+                    break;
+                }
+            }
+            n = column - target;
+        }
+        caret -= n;
+        text.erase(caret, n);
+    }
     void Insert(const std::u16string& s) {
         text.insert(caret, s);
         caret += s.size();
@@ -50,17 +86,13 @@ struct TModel {
         const std::size_t column = caret - start;
         std::u16string indent;
         for (;;) {
-            const std::size_t cr = text.find(u'\r', start);
-            const std::size_t end = cr == std::u16string::npos ? text.size() : cr;
+            const std::size_t end = ParEndFrom(start);
             if (end > start) {
-                std::size_t n = start;
-                while (n < end && (text[n] == u' ' || text[n] == u'\t')) ++n;
-                indent = text.substr(start, n - start);
+                indent = text.substr(start, Lead(text, start, end));
                 break;
             }
             if (start == 0) break;
-            const std::size_t lf = start >= 3 ? text.rfind(u'\n', start - 3) : std::u16string::npos;
-            start = lf == std::u16string::npos ? 0 : lf + 1;
+            start = PreviousParStart(start);
         }
         if (indent.size() > column) indent.resize(column);
         Insert(u"\r\n" + indent);
@@ -74,7 +106,8 @@ void RunSession(std::uint32_t seed, int steps) {
     auto pad = test::MakePad(300, 200);
     pad->Font().SetName(u"Courier");
     pad->SetWordWrap(false);  // paragraphs are lines, as the model has them
-    pad->SetOptions(pad->Options() + TKestopadOptions{kpoAutoIndent});
+    const bool backIndent = seed % 2 == 1;
+    pad->SetOptions(pad->Options() + TKestopadOptions{kpoAutoIndent} + (backIndent ? TKestopadOptions{kpoBackIndent} : TKestopadOptions{}));
     pad->ScrollTime = 0;
     TModel model;
     model.text = u"  begin\r\n\tx := 1;\r\nend";
@@ -86,10 +119,11 @@ void RunSession(std::uint32_t seed, int steps) {
         const int what = pick(0, 19);
         std::string name;
         if (what < 7) {
-            const char16_t c = u"ab x;("[pick(0, 5)];
+            static const std::u16string pieces[] = {u"a", u"b", u" ", u"x", u";", u"(", u"  "};
+            const std::u16string& piece = pieces[pick(0, 6)];
             name = "type";
-            test::Send(*pad, test::Typed(std::u16string(1, c)));
-            model.Insert(std::u16string(1, c));
+            test::Send(*pad, test::Typed(piece));
+            model.Insert(piece);
         } else if (what == 7) {
             name = "type a pair";
             test::Send(*pad, test::Typed(u"\U0001F600"));
@@ -97,11 +131,7 @@ void RunSession(std::uint32_t seed, int steps) {
         } else if (what < 10) {
             name = "backspace";
             test::Send(*pad, test::Press(VK_BACK));
-            if (model.caret > 0) {
-                const std::size_t n = model.Before();
-                model.caret -= n;
-                model.text.erase(model.caret, n);
-            }
+            model.Backspace(backIndent);
         } else if (what == 10) {
             name = "delete";
             test::Send(*pad, test::Press(VK_DELETE));
@@ -110,6 +140,11 @@ void RunSession(std::uint32_t seed, int steps) {
             name = "enter";
             test::Send(*pad, test::Typed(u"\r"));
             model.Enter();
+            if (pick(0, 2) == 0) {
+                // Straight back out of the new indentation, where back-indent acts.
+                test::Send(*pad, test::Press(VK_BACK));
+                model.Backspace(backIndent);
+            }
         } else if (what == 12) {
             name = "tab";
             test::Send(*pad, test::Typed(u"\t"));

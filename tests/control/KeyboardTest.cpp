@@ -187,6 +187,8 @@ TEST(Keyboard, Deletion) {
         {"delete the selection", u"a|bcd", {Press(VK_RIGHT, kShift), Press(VK_RIGHT, kShift), Press(VK_DELETE)}, u"a|d"},
         {"ctrl delete to the line end", u"a|bc d\nx", {Press(VK_DELETE, kCtrl)}, u"a|\nx"},
         {"shift delete only selects", u"ab|c", {Press(VK_DELETE, kShift)}, u"a|bc", 1},
+        {"delete past the line end joins without virtual blanks", u"ab|\ncd",
+         {Press(VK_RIGHT), Press(VK_RIGHT), Press(VK_DELETE)}, u"ab|cd", 0, u"", {kpoKeepColumnPos, kpoPutExtraSpaces}},
         {"delete a code and the character after it", u"a|\x02" u"b\x02", {Press(VK_DELETE)}, u"a|", 0, u"", {},
          [](TKestopad& p) { p.SetStaticFormat(true); }},
     });
@@ -220,6 +222,29 @@ TEST(Keyboard, TypingEnterAndTabs) {
         {"overwrite enter moves down", u"a|b\ncd", std::vector{Press(VK_INSERT)} + Typed(u"\r"), u"ab\n|cd"},
         {"overwrite enter on the last line", u"a|b", std::vector{Press(VK_INSERT)} + Typed(u"\r"), u"ab\n|"},
     });
+}
+
+TEST(Keyboard, WrappedLines) {
+    // 60 pixels of Courier hold a few words a line: Home, End and Up move by display lines.
+    auto pad = test::MakePad(60, 200);
+    pad->Font().SetName(u"Courier");
+    test::LoadText(*pad, u"one two three four five six seven eight nine ten eleven twelve");
+    ASSERT_GT(pad->LineCount(), 2);
+    TKestoNavigator& caret = pad->CurrentPosNav();
+    pad->SetSelStart(0);
+    test::Send(*pad, Press(VK_DOWN));
+    EXPECT_EQ(caret.ParLine(), 1);
+    const LineInfo second = test::LinesOf(*pad, 0)[1];
+    EXPECT_EQ(pad->SelStart(), second.Start);
+    test::Send(*pad, Press(VK_END));
+    EXPECT_EQ(pad->SelStart(), second.Stop);
+    EXPECT_EQ(caret.ParLine(), 1);  // at the end of its line, not the start of the next
+    test::Send(*pad, Press(VK_HOME));
+    EXPECT_EQ(pad->SelStart(), second.Start);
+    test::Send(*pad, Press(VK_UP));
+    EXPECT_EQ(pad->SelStart(), 0);
+    test::Send(*pad, Typed(u"\t"));  // smart tabs or not, under word wrap a tab is a tab
+    EXPECT_EQ(ToUtf8(pad->GetParText(0)).substr(0, 4), "\tone");
 }
 
 TEST(Keyboard, InsertKeyNeedsItsOption) {
