@@ -126,6 +126,7 @@ void TKestopad::DestroyWindowHandle() {
 }
 
 void TKestopad::Notification(TComponent* AComponent, TOperation Operation) {
+    if (Operation == opRemove && AComponent == fPopupMenu) fPopupMenu = nullptr;
     if (Operation == opRemove && AComponent == fCollpsComp) {
         fCollpsHandler = nullptr;
         fCollpsComp = nullptr;

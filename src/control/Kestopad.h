@@ -262,6 +262,14 @@ public:
     std::int32_t ColumnToOffset(std::int32_t Par, std::int32_t Col);
     std::int32_t ColumnsBefore(std::int32_t Par, std::int32_t N);
     std::int32_t MissingColumns(std::int32_t Par, std::int32_t Col);
+    // Static styles (StaticFormat on): the selection, or each line's part of a column block, is
+    // wrapped in a pair of the style's code and stays selected; an empty selection gets the
+    // pair with the caret between the codes.
+    void SetBold() { ToggleStaticStyle(2); }
+    void SetItalic() { ToggleStaticStyle(1); }
+    void SetUnderline() { ToggleStaticStyle(21); }
+    void SetHighlight() { ToggleStaticStyle(3); }
+    void SetAltFont() { ToggleStaticStyle(4); }
     // Raises at the first inconsistency of the store's bookkeeping; changes nothing.
     void CheckIntegrity();
     // The most columns a caret or block may stand beyond a line's end.
@@ -337,6 +345,9 @@ public:
     bool CanClearSelection() override;
     // The built-in context menu, made on first use.
     TPopupMenu& InternalPopup();
+    // The context menu the user assigned; null for the built-in one.
+    TPopupMenu* PopupMenu() const { return fPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Menu);
 
     // ---- Linking.
     TComponent* CollapseHandler() const { return fCollpsComp; }
@@ -352,6 +363,11 @@ public:
     TkpBeforeChangeEvent OnBeforeChange;
 
 protected:
+    // Keyboard; see the keys files.
+    void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+    void KeyUp(std::uint16_t& Key, TShiftState Shift) override;
+    void KeyPress(char16_t& Key) override;
+
     void CreateHandle() override;
     void DestroyWindowHandle() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -459,6 +475,43 @@ private:
     // Destroys the system caret and makes it anew for the current size, placed and shown.
     void MakeCaret();
     void InvalidateSelectedLines();
+
+    // Keyboard; see the keys files.
+    void DisplayOnlyKey(std::uint16_t Key, TShiftState Shift);
+    bool HotKey(std::uint16_t Key, TShiftState Shift);
+    void MenuKey();
+    void ToggleStaticStyle(char16_t Code);
+    void NavigationKey(std::uint16_t& Key, TShiftState Shift);
+    // Puts Target where the key sends the caret; false when the key moves nothing.
+    bool HorizontalTarget(std::uint16_t Key, TShiftState Shift, TKestoNavigator& Target);
+    void VerticalMove(TShiftState Shift, TKestoNavigator& Target);
+    void MoveByKey(TShiftState Shift, TKestoNavigator& Target);
+    void KeyEnding();
+    void BackspaceKey(TShiftState Shift);
+    void DeleteKey(TShiftState Shift);
+    void TypeCharacter(const std::u16string& Chars);
+    void EnterKey();
+    void TabKey();
+    std::u16string SmartTabText();
+    // Inserts t, with the blanks typed into the virtual space before it.
+    void TypeText(const std::u16string& t);
+    // Virtual blanks that typing made: kept so that the next insertion makes them real.
+    void AddTypedExtraCols(const std::u16string& Blanks);
+    void UndoMessage(TMessage& Msg);
+    // The caret's column as blocks count it: tabs expanded, codes not counted, virtual blanks in.
+    std::int32_t CaretColumn();
+    // Lays out the paragraphs not laid out yet; false when a handler destroyed the control.
+    bool LayOutPars(std::int32_t From, std::int32_t To);
+    // kpoNoOverwriteBlocks: a key's edit never takes the selection. A persistent block is kept
+    // aside meanwhile (null when there is none) and comes back after the edit.
+    struct TKeptBlock;
+    std::unique_ptr<TKeptBlock> SavePersistentBlock();
+    void RestorePersistentBlock(std::unique_ptr<TKeptBlock> Kept);
+    bool fBlockOperation = false;  // Shift+Alt held: the character event is not typing
+    bool fReceivedKeyUp = false;
+    char16_t fPendingHighSurrogate = 0;
+    std::int32_t fTypedExtraPos = -1;  // where the typed virtual blanks stand
+    std::size_t fTypedExtraFrom = 0;   // the first of fExtraCols that was typed
 
     // Shared so that a load or save in progress keeps the text while a handler destroys the control.
     std::shared_ptr<TParagraphsList> fParagraphs;
@@ -580,6 +633,7 @@ private:
     TComponent* fCollpsComp = nullptr;
     IkpCollapseHandler* fCollpsHandler = nullptr;
     TPopupMenu* fInternalPopup = nullptr;  // owned as a component
+    TPopupMenu* fPopupMenu = nullptr;
 };
 
 }  // namespace kesto

@@ -47,6 +47,9 @@ void TKestopad::Dispatch(TMessage& Msg) {
             DefaultHandler(Msg);
             RepaintCompositionLine();
             break;
+        case WM_UNDO:
+            UndoMessage(Msg);
+            break;
         case WM_ERASEBKGND:
             Msg.Result = 1;  // the background is painted with the lines
             break;

@@ -79,6 +79,8 @@ public:
     virtual bool Captured() const = 0;
     virtual void SetCursor(TCursor Cursor) = 0;
     virtual void SetFocus() = 0;
+    // A point of the client area in screen coordinates, where popup menus are shown.
+    virtual TPoint ClientToScreen(TPoint P) const = 0;
     // WM_TIMER with WParam = Id every Interval milliseconds until the timer is killed;
     // setting a running timer again restarts it.
     virtual void SetTimer(std::uintptr_t Id, std::uint32_t Interval) = 0;

@@ -38,6 +38,7 @@ public:
     bool Captured() const override { return fCaptured; }
     void SetCursor(TCursor Cursor) override { CurrentCursor = Cursor; }
     void SetFocus() override { ++FocusRequests; }
+    TPoint ClientToScreen(TPoint P) const override { return {P.X + ScreenOrigin.X, P.Y + ScreenOrigin.Y}; }
     void SetTimer(std::uintptr_t Id, std::uint32_t Interval) override { Timers[Id] = Interval; }
     void KillTimer(std::uintptr_t Id) override { Timers.erase(Id); }
     void PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) override;
@@ -66,6 +67,7 @@ public:
     bool HorizontalBar = false, VerticalBar = false, Border = false;
     TCursor CurrentCursor = crDefault;
     int FocusRequests = 0;
+    TPoint ScreenOrigin;  // where the client area's top left is on the screen
     std::map<std::uintptr_t, std::uint32_t> Timers;
     TPreedit CurrentPreedit;  // what Preedit answers; tests set it
 

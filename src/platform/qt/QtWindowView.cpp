@@ -416,6 +416,11 @@ QVariant TQtWindowView::InputMethodQuery(Qt::InputMethodQuery Query) const {
     }
 }
 
+TPoint TQtWindowView::ClientToScreen(TPoint P) const {
+    const QPoint global = fHost->Client().mapToGlobal(QPoint(P.X, P.Y));
+    return {global.x(), global.y()};
+}
+
 void TQtWindowView::SetTimer(std::uintptr_t Id, std::uint32_t Interval) {
     KillTimer(Id);
     // As the system does, nothing runs more often than every 10 ms.

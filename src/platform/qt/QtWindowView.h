@@ -53,6 +53,7 @@ public:
     bool Captured() const override { return fCaptured; }
     void SetCursor(TCursor Cursor) override;
     void SetFocus() override;
+    TPoint ClientToScreen(TPoint P) const override;
     void SetTimer(std::uintptr_t Id, std::uint32_t Interval) override;
     void KillTimer(std::uintptr_t Id) override;
     void PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) override;
