@@ -20,7 +20,8 @@ struct TScrollInfo {
 };
 
 // Mouse cursors a control can show over its window.
-enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSizeAll, crMargin };
+// crDragCopy: dragging that will copy rather than move.
+enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSizeAll, crMargin, crDragCopy };
 
 // The window of a windowed control, as a backend provides it. The view sends the control
 // its messages through WndProc: WM_PAINT (see PaintRect), WM_SIZE after the client area
@@ -66,6 +67,8 @@ public:
     virtual void SetCapture(bool Captured) = 0;
     virtual bool Captured() const = 0;
     virtual void SetCursor(TCursor Cursor) = 0;
+    // Where a client point is on the screen (popup menus are placed in screen coordinates).
+    virtual TPoint ClientToScreen(TPoint Point) const = 0;
     virtual void SetFocus() = 0;
     // WM_TIMER with WParam = Id every Interval milliseconds until the timer is killed;
     // setting a running timer again restarts it.

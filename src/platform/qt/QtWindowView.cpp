@@ -310,6 +310,7 @@ void TQtWindowView::SetCursor(TCursor Cursor) {
         case crArrow: client.setCursor(Qt::ArrowCursor); break;
         case crIBeam: client.setCursor(Qt::IBeamCursor); break;
         case crDrag: client.setCursor(Qt::DragMoveCursor); break;
+        case crDragCopy: client.setCursor(Qt::DragCopyCursor); break;
         case crNoDrop: client.setCursor(Qt::ForbiddenCursor); break;
         case crHandPoint: client.setCursor(Qt::PointingHandCursor); break;
         case crSizeAll: client.setCursor(Qt::SizeAllCursor); break;
@@ -318,6 +319,11 @@ void TQtWindowView::SetCursor(TCursor Cursor) {
             client.setCursor(*fMarginCursor);
             break;
     }
+}
+
+TPoint TQtWindowView::ClientToScreen(TPoint Point) const {
+    const QPoint global = fHost->Client().mapToGlobal(QPoint(Point.X, Point.Y));
+    return {global.x(), global.y()};
 }
 
 void TQtWindowView::SetFocus() { fHost->Client().setFocus(Qt::OtherFocusReason); }
