@@ -409,8 +409,8 @@ void TKestopad::Drop(TShiftState Shift, std::int32_t X, std::int32_t Y) {
     UpdateCaret(true);
     if (!*alive) return;
     ScrollInView();
-    if (!*alive) return;
-    UpdateHover(X);
+    // The text under the pointer changed.
+    if (*alive && PlaceMouseNav(X, Y)) UpdateHover(X);
 }
 
 void TKestopad::CancelDrag() {
@@ -471,8 +471,7 @@ void TKestopad::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, 
         if (!*alive) return;
     }
     if (popup && !dragged && !fOptions.Contains(kpoNoDefaultPopup)) {
-        const TPoint at = View()->ClientToScreen({X, Y});
-        InternalPopup().Popup(at.X, at.Y);
+        View()->PopupMenu(InternalPopup(), {X, Y});
         if (!*alive) return;
     }
     if (Button == mbLeft && !fDisplayOnly) ScrollInView();

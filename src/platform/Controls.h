@@ -11,6 +11,8 @@
 
 namespace kesto {
 
+class TPopupMenu;
+
 enum TScrollBarKind { sbHorizontal, sbVertical };
 
 // A scroll bar's range (Min..Max), the part one page covers and the thumb's place.
@@ -67,8 +69,9 @@ public:
     virtual void SetCapture(bool Captured) = 0;
     virtual bool Captured() const = 0;
     virtual void SetCursor(TCursor Cursor) = 0;
-    // Where a client point is on the screen (popup menus are placed in screen coordinates).
-    virtual TPoint ClientToScreen(TPoint Point) const = 0;
+    // Shows a context menu at a client point and runs the item chosen, if any; the menu's
+    // Popup is told the point on the screen first.
+    virtual void PopupMenu(TPopupMenu& Menu, TPoint At) = 0;
     virtual void SetFocus() = 0;
     // WM_TIMER with WParam = Id every Interval milliseconds until the timer is killed;
     // setting a running timer again restarts it.

@@ -37,8 +37,9 @@ public:
     void SetCapture(bool Captured) override { fCaptured = Captured; }
     bool Captured() const override { return fCaptured; }
     void SetCursor(TCursor Cursor) override { CurrentCursor = Cursor; }
-    // The window stands on the screen where the control's bounds put it.
-    TPoint ClientToScreen(TPoint Point) const override { return {Point.X + fControl.Left(), Point.Y + fControl.Top()}; }
+    // The menu records where it was shown; the window stands on the screen where the control's
+    // bounds put it. Nothing is chosen.
+    void PopupMenu(TPopupMenu& Menu, TPoint At) override;
     void SetFocus() override { ++FocusRequests; }
     void SetTimer(std::uintptr_t Id, std::uint32_t Interval) override { Timers[Id] = Interval; }
     void KillTimer(std::uintptr_t Id) override { Timers.erase(Id); }

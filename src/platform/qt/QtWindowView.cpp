@@ -6,11 +6,14 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPolygon>
 #include <QStyleHints>
 
+#include "platform/Menus.h"
 #include "platform/qt/QtHostWidget.h"
 
 namespace kesto {
@@ -321,9 +324,28 @@ void TQtWindowView::SetCursor(TCursor Cursor) {
     }
 }
 
-TPoint TQtWindowView::ClientToScreen(TPoint Point) const {
-    const QPoint global = fHost->Client().mapToGlobal(QPoint(Point.X, Point.Y));
-    return {global.x(), global.y()};
+void TQtWindowView::PopupMenu(TPopupMenu& Menu, TPoint At) {
+    const auto alive = fAlive;
+    const QPoint global = fHost->Client().mapToGlobal(QPoint(At.X, At.Y));
+    Menu.Popup(global.x(), global.y());
+    if (!*alive) return;
+    // A child of the window: should the control go while the menu is open, the menu goes too.
+    QPointer<QMenu> menu = new QMenu(&fHost->Client());
+    for (int i = 0; i < Menu.Count(); ++i) {
+        const TMenuItem& item = Menu.Items(i);
+        if (item.Caption == u"-") {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromStdU16String(item.Caption));
+        action->setEnabled(item.Enabled);
+        action->setData(i);
+    }
+    const QAction* chosen = menu->exec(global);
+    if (!*alive || menu.isNull()) return;
+    const int index = chosen != nullptr ? chosen->data().toInt() : -1;
+    delete menu;
+    if (index >= 0) Menu.Items(index).Click();
 }
 
 void TQtWindowView::SetFocus() { fHost->Client().setFocus(Qt::OtherFocusReason); }

@@ -47,7 +47,7 @@ public:
     void SetCapture(bool Captured) override;
     bool Captured() const override { return fCaptured; }
     void SetCursor(TCursor Cursor) override;
-    TPoint ClientToScreen(TPoint Point) const override;
+    void PopupMenu(TPopupMenu& Menu, TPoint At) override;
     void SetFocus() override;
     void SetTimer(std::uintptr_t Id, std::uint32_t Interval) override;
     void KillTimer(std::uintptr_t Id) override;
