@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -573,6 +574,77 @@ TEST(Mouse, AHandlerMayDestroyTheControl) {
         raw->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointParam(at.X, at.Y));
         if (which == 1) raw->Perform(WM_LBUTTONUP, 0, PointParam(at.X, at.Y));
     }
+}
+
+// Random gestures on a wrapped, scrolled text: after each one the store is consistent, the
+// selection lies in the text, and the text is what a plain string model says; every change
+// undoes back to the start.
+TEST(Mouse, RandomGesturesKeepTheTextAsTheModelSays) {
+    std::u16string original = u"alpha beta, gamma delta epsilon";
+    for (int i = 1; i < 12; ++i) original += u"\r\nzeta eta; theta iota kappa lambda mu";
+    auto pad = MousePad(original, 200, 120);
+    std::mt19937 rng(20261221);
+    const auto pick = [&](std::int32_t lo, std::int32_t hi) { return std::uniform_int_distribution<std::int32_t>(lo, hi)(rng); };
+    const auto anywhere = [&] { return TPoint{pick(-30, 230), pick(-30, 150)}; };
+    const auto inside = [&] { return TPoint{pick(1, 198), pick(1, 118)}; };
+    std::u16string model = original;
+    // Press, move about, come to rest at a point inside and release there; a press on the
+    // selection drags it, which the model follows.
+    const auto gesture = [&](TPoint from, std::uintptr_t flags) {
+        const std::int32_t start = pad->SelStartNav().Pos(), stop = pad->SelStopNav().Pos();
+        Press(*pad, from, flags);
+        const bool dragging = ViewOf(*pad).CurrentCursor == crDrag;
+        Drag(*pad, anywhere(), flags);
+        if (pick(0, 1) == 0) ViewOf(*pad).FireTimer(TKestopad::kAutoScrollTimer);
+        const TPoint to = inside();
+        const std::uintptr_t copy = pick(0, 1) == 0 ? MK_CONTROL : 0;
+        Drag(*pad, to, flags | copy);
+        const std::int32_t target = pad->CurrentPosNav().Pos();
+        Release(*pad, to, flags | copy);
+        if (!dragging || (target >= start && target < stop)) return;
+        const std::u16string moved = model.substr(start, stop - start);
+        if (copy != 0)
+            model.insert(target, moved);
+        else if (target < start)
+            model = model.substr(0, target) + moved + model.substr(target, start - target) + model.substr(stop);
+        else
+            model = model.substr(0, start) + model.substr(stop, target - stop) + moved + model.substr(target);
+    };
+    for (int step = 0; step < 500; ++step) {
+        SCOPED_TRACE(step);
+        const std::uintptr_t shift = pick(0, 3) == 0 ? MK_SHIFT : 0;
+        switch (pick(0, 4)) {
+            case 0:
+                Click(*pad, anywhere(), shift);
+                break;
+            case 1:
+                gesture(inside(), shift);
+                break;
+            case 2:
+                DoubleClick(*pad, inside());
+                Drag(*pad, inside());
+                Release(*pad, inside());
+                break;
+            case 3:
+                pad->Perform(WM_MOUSEWHEEL, WheelParam(pick(-240, 240), 0), PointParam(50, 50));
+                break;
+            default: {
+                // Aimed at the selection, to drag it more often.
+                const std::int32_t start = pad->SelStartNav().Pos(), stop = pad->SelStopNav().Pos();
+                if (start != stop) gesture(PointAt(*pad, pick(start, stop - 1)), 0);
+                break;
+            }
+        }
+        pad->CheckIntegrity();
+        ASSERT_EQ(pad->Text(), model);
+        ASSERT_LE(0, pad->SelStartNav().Pos());
+        ASSERT_LE(pad->SelStartNav().Pos(), pad->SelStopNav().Pos());
+        ASSERT_LE(pad->SelStopNav().Pos(), pad->CharCount());
+        ASSERT_FALSE(ViewOf(*pad).Captured());
+    }
+    EXPECT_NE(model, original);  // some drags happened
+    while (pad->CanUndo()) pad->Undo();
+    EXPECT_EQ(pad->Text(), original);
 }
 
 }  // namespace
