@@ -494,6 +494,8 @@ private:
     void StopAutoScroll();
     void AutoScrollStep();
     void Drop(TShiftState Shift, std::int32_t X, std::int32_t Y);
+    // Ends a press's gesture without acting on it further.
+    void EndMouseGesture();
     void CancelDrag();
     // Context events for a click at the mouse position; false when a handler cleared LastContext.
     bool ContextClick(TMouseButton Button);

@@ -294,11 +294,12 @@ void TKestopad::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
     fLastMouseY = Y;
     fLastMouseShift = Shift;
     if (!PlaceMouseNav(X, Y)) return;
+    // A move without the button after a press: the release went to another window.
+    if (fMouseDown && !Shift.Contains(ssLeft)) EndMouseGesture();
     if (!fMouseDown) {
         UpdateHover(X);
         return;
     }
-    if (!Shift.Contains(ssLeft)) return;
     // Below a short text the window has nothing to scroll to.
     const std::int64_t textBottom = std::int64_t{VisibleLineCount()} * std::max(1, fLineHeight) - fTopOrigin - 1;
     SetAutoScroll(X, static_cast<std::int32_t>(std::min<std::int64_t>(Y, textBottom)));
@@ -413,13 +414,20 @@ void TKestopad::Drop(TShiftState Shift, std::int32_t X, std::int32_t Y) {
     if (*alive && PlaceMouseNav(X, Y)) UpdateHover(X);
 }
 
-void TKestopad::CancelDrag() {
-    const auto alive = fAlive;
-    fDragging = false;
-    // The rest of the gesture selects nothing either.
-    fMouseDown = false;
+void TKestopad::EndMouseGesture() {
+    fMouseDown = fDblClick = false;
+    if (fDragging) {
+        fDragging = false;
+        fcp = fSelLen < 0 ? fSelStop : fSelStart;
+    }
     StopAutoScroll();
     View()->SetCapture(false);
+}
+
+void TKestopad::CancelDrag() {
+    const auto alive = fAlive;
+    // The rest of the gesture selects nothing either.
+    EndMouseGesture();
     SetSelStart(fMouseNav->Pos());
     if (*alive) UpdateHover(fLastMouseX);
 }

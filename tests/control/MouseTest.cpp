@@ -106,6 +106,28 @@ TEST(Mouse, ClicksPlaceTheCaret) {
     }
 }
 
+TEST(Mouse, ClickPastALineEndKeepsTheColumnWhereAsked) {
+    struct TCase {
+        const char* name;
+        bool keepColumn, wordWrap;
+        std::u16string extra;
+    } cases[] = {
+        {"keeping the column", true, false, u"  "},
+        {"not asked", false, false, u""},
+        {"wrapped lines have no columns beyond", true, true, u""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pad = MousePad(u"mm\r\nmmmm");
+        pad->SetWordWrap(c.wordWrap);
+        if (c.keepColumn) pad->SetOptions(pad->Options() + TKestopadOptions{kpoKeepColumnPos});
+        const TPoint end = PointAt(*pad, 2);
+        Click(*pad, {end.X + 2 * pad->SpaceWidth() + 1, end.Y});
+        EXPECT_EQ(SelOf(*pad), (TSel{2, 2, 2}));
+        EXPECT_EQ(pad->ExtraCols(), c.extra);
+    }
+}
+
 TEST(Mouse, ShiftClickKeepsTheAnchorOfAnEarlierExtension) {
     auto pad = MousePad(u"mmmm mm\r\nmm\r\nmmm");
     pad->SetSelStart(5);
@@ -359,6 +381,25 @@ TEST(Mouse, CtrlSwitchesTheDragBetweenMoveAndCopy) {
     // Other keys do nothing while dragging.
     pad->Perform(WM_CHAR, u'x');
     EXPECT_EQ(pad->Text(), u"one two three");
+}
+
+TEST(Mouse, AMoveWithoutTheButtonEndsAGestureWhoseReleaseWentElsewhere) {
+    for (const bool onSelection : {false, true}) {
+        SCOPED_TRACE(onSelection ? "dragging the selection" : "selecting");
+        auto pad = MousePad(u"one two three");
+        pad->SetSelStart(4);
+        pad->SetSelLength(3);
+        Press(*pad, PointAt(*pad, onSelection ? 5 : 1));
+        Drag(*pad, {30, 250});
+        Hover(*pad, PointAt(*pad, 13));  // past the selection either way
+        EXPECT_EQ(ViewOf(*pad).CurrentCursor, crIBeam);
+        EXPECT_FALSE(ViewOf(*pad).Captured());
+        EXPECT_EQ(ViewOf(*pad).Timers.count(TKestopad::kAutoScrollTimer), 0u);
+        const TSel before = SelOf(*pad);
+        Release(*pad, PointAt(*pad, 13));
+        EXPECT_EQ(pad->Text(), u"one two three");
+        EXPECT_EQ(SelOf(*pad), before);
+    }
 }
 
 TEST(Mouse, DropOutsideTheWindowChangesNothing) {
