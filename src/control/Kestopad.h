@@ -479,6 +479,9 @@ private:
     std::u16string MouseExtraBlanks(std::int32_t X, bool Block);
     void UpdateHover(std::int32_t X);
     void ShowMouseCursor();
+    // A left press that is not a double-click: a drag of the selection, a column block, margin
+    // lines, or the caret placed (with Shift: the selection extended).
+    void PressLeft(TShiftState Shift, std::int32_t X);
     void SelectWithMouse(std::int32_t X);
     // From the anchored margin line to the pointer's line, whole lines with their breaks.
     void SelectMarginLines(std::int32_t X);

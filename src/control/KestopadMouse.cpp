@@ -222,6 +222,43 @@ void TKestopad::SelectWithMouse(std::int32_t X) {
     UpdateCaret();
 }
 
+void TKestopad::PressLeft(TShiftState Shift, std::int32_t X) {
+    const auto alive = fAlive;
+    fExtraCols.clear();
+    // A press need not follow a move: what lies under the pointer is looked at anew.
+    UpdateHover(X);
+    if (fMouseInSel) {
+        fDragging = true;
+        fDraggingOutside = false;
+        fIndependantCpNav->Assign(*fMouseNav);
+        fcp = fIndependantCpNav;
+        ShowMouseCursor();
+        UpdateCaret(true);
+        return;
+    }
+    const TShiftState modifiers = Shift * kModifiers;
+    // Window managers often keep Alt with a drag for themselves: Shift+Alt works too.
+    fBlockDrag = fOptions.Contains(kpoBlockSelection) && !fWordWrap &&
+                 (modifiers == TShiftState{ssAlt} || modifiers == TShiftState{ssShift, ssAlt});
+    const std::u16string blanks = MouseExtraBlanks(X, fBlockDrag);
+    if (fBlockDrag) {
+        const std::int32_t par = fMouseNav->ParNumber();
+        const std::int32_t col = ColumnsBefore(par, fMouseNav->ParOffset()) + static_cast<std::int32_t>(blanks.size());
+        SelectBlock(col, par, col, par);
+    } else if (fStartLineSelection >= 0) {
+        SelectMarginLines(X);
+    } else {
+        const std::int32_t anchor = !Shift.Contains(ssShift) ? fMouseNav->Pos()
+                                    : fcp == fSelStart          ? fSelStop->Pos()
+                                                                : fSelStart->Pos();
+        SelectFromTo(anchor, fMouseNav->Pos());
+        fExtraCols = blanks;
+    }
+    if (!*alive) return;
+    fUndo.Break = true;
+    UpdateCaret();
+}
+
 void TKestopad::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
     const auto alive = fAlive;
     TWinControl::MouseDown(Button, Shift, X, Y);
@@ -240,46 +277,11 @@ void TKestopad::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X
         if (!fDisplayOnly) {
             fMouseDown = true;
             View()->SetCapture(true);
-            if (Shift.Contains(ssDouble)) {
+            if (Shift.Contains(ssDouble))
                 DblClick();
-                if (!*alive) return;
-            } else {
-                fExtraCols.clear();
-                // A press need not follow a move: what lies under the pointer is looked at anew.
-                UpdateHover(X);
-                if (fMouseInSel) {
-                    fDragging = true;
-                    fDraggingOutside = false;
-                    fIndependantCpNav->Assign(*fMouseNav);
-                    fcp = fIndependantCpNav;
-                    ShowMouseCursor();
-                    UpdateCaret(true);
-                } else {
-                    const TShiftState modifiers = Shift * kModifiers;
-                    // Window managers often keep Alt with a drag for themselves: Shift+Alt works too.
-                    fBlockDrag = fOptions.Contains(kpoBlockSelection) && !fWordWrap &&
-                                 (modifiers == TShiftState{ssAlt} || modifiers == TShiftState{ssShift, ssAlt});
-                    const std::u16string blanks = MouseExtraBlanks(X, fBlockDrag);
-                    if (fBlockDrag) {
-                        const std::int32_t par = fMouseNav->ParNumber();
-                        const std::int32_t col =
-                            ColumnsBefore(par, fMouseNav->ParOffset()) + static_cast<std::int32_t>(blanks.size());
-                        SelectBlock(col, par, col, par);
-                    } else if (fStartLineSelection >= 0) {
-                        SelectMarginLines(X);
-                    } else {
-                        const std::int32_t anchor = !Shift.Contains(ssShift) ? fMouseNav->Pos()
-                                                    : fcp == fSelStart          ? fSelStop->Pos()
-                                                                                : fSelStart->Pos();
-                        SelectFromTo(anchor, fMouseNav->Pos());
-                        fExtraCols = blanks;
-                    }
-                    if (!*alive) return;
-                    fUndo.Break = true;
-                    UpdateCaret();
-                }
-                if (!*alive) return;
-            }
+            else
+                PressLeft(Shift, X);
+            if (!*alive) return;
         }
     }
     if (!fFocused) View()->SetFocus();

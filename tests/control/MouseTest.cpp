@@ -166,13 +166,21 @@ TEST(Mouse, AfterMouseDownComesLastWithTheSelectionDone) {
     EXPECT_EQ(pad->SelStart(), 3);  // the right button does not move the caret
 }
 
-TEST(Mouse, DisplayOnlyNeitherMovesTheCaretNorSelects) {
-    auto pad = MousePad(u"mmmm mm");
+TEST(Mouse, DisplayOnlyNeitherMovesTheCaretNorSelectsButClicksAndTheWheelWork) {
+    auto pad = MousePad(u"one begin two\r\n" + Lines(40));
+    pad->Keywords().AddKeyWord(u"begin", {woWholeWordsOnly}, 0, 7, 0, clNone, clNone);
+    pad->ReApplyKeywords();
     pad->SetDisplayOnly(true);
+    std::vector<std::int32_t> contexts;
+    pad->OnContext = [&](TComponent*, std::int32_t context, std::int32_t, std::int32_t) { contexts.push_back(context); };
     Press(*pad, PointAt(*pad, 3));
     Drag(*pad, PointAt(*pad, 6));
     Release(*pad, PointAt(*pad, 6));
     EXPECT_EQ(SelOf(*pad), (TSel{0, 0, 0}));
+    Click(*pad, PointAt(*pad, 6));
+    EXPECT_EQ(contexts, std::vector<std::int32_t>{7});
+    pad->Perform(WM_MOUSEWHEEL, WheelParam(-120, 0), PointParam(50, 50));
+    EXPECT_EQ(pad->FirstVisibleLine(), 3);
 }
 
 TEST(Mouse, DoubleClickSelectsWords) {
