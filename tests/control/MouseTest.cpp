@@ -516,6 +516,7 @@ TEST(Mouse, SelectingAboveOrBesideTheWindowScrollsThatWay) {
 
 TEST(Mouse, CursorShowsWhatAPressWouldDo) {
     auto pad = MousePad(u"one begin two\r\nmmmm");
+    EXPECT_EQ(ViewOf(*pad).CurrentCursor, crIBeam);  // from the start
     pad->Keywords().AddKeyWord(u"begin", {woWholeWordsOnly}, 0, 3, -21, clNone, clNone);
     pad->ReApplyKeywords();
     pad->SetSelStart(10);
