@@ -95,6 +95,7 @@ void TKestopad::ReApplyKeywords() {
 void TKestopad::CreateHandle() {
     TWinControl::CreateHandle();
     View()->SetFrame(fHScrollBar, fVScrollBar, fBorderStyle == bsSingle);
+    View()->SetCursor(fCursor);  // before the pointer first moves over the window
     fExtraCols.clear();
     fXCaretRunningPos = INT32_MIN;
     fLineWidth = ClientWidth();

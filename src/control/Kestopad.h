@@ -362,6 +362,16 @@ public:
     TContextEvent OnContext;
     TkpBeforeChangeEvent OnBeforeChange;
 
+    // ---- Mouse.
+    // The pointer over plain text (the I-beam unless set); the others show over it for a while.
+    TCursor Cursor() const { return fCursor; }
+    void SetCursor(TCursor v);
+    // At the end of every button press, after the control acted on it.
+    std::function<void(TComponent* Sender, TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y)>
+        OnAfterMouseDown;
+    // The timer that steps the scrolling while a selection is dragged outside the window.
+    static constexpr std::uintptr_t kAutoScrollTimer = 0x4D53;
+
 protected:
     // Keyboard; see the keys files.
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
@@ -372,6 +382,10 @@ protected:
     void DestroyWindowHandle() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void FontChanged();
+    void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+    void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+    bool DoMouseWheel(TShiftState Shift, std::int32_t WheelDelta, TPoint MousePos) override;
 
 private:
     friend class TLayoutScan;
@@ -475,11 +489,44 @@ private:
     // Destroys the system caret and makes it anew for the current size, placed and shown.
     void MakeCaret();
     void InvalidateSelectedLines();
+    // The mouse; see the mouse file. Answers whether a message was one of the mouse's own.
+    bool MouseMessage(TMessage& Msg);
+    // Puts fMouseNav under the pointer; false when that line is not laid out yet.
+    bool PlaceMouseNav(std::int32_t X, std::int32_t Y);
+    bool InMarginZone(std::int32_t X) const { return X < fLeftMargin - fDisplayLeft - 2; }
+    // The blanks from the mouse position to X where the caret may stand beyond the text.
+    std::u16string MouseExtraBlanks(std::int32_t X, bool Block);
+    void UpdateHover(std::int32_t X);
+    void ShowMouseCursor();
+    // A left press that is not a double-click: a drag of the selection, a column block, margin
+    // lines, or the caret placed (with Shift: the selection extended).
+    void PressLeft(TShiftState Shift, std::int32_t X);
+    void SelectWithMouse(std::int32_t X);
+    // From the anchored margin line to the pointer's line, whole lines with their breaks.
+    void SelectMarginLines(std::int32_t X);
+    std::int32_t VisibleLineStart(std::int32_t Line);
+    std::int32_t VisibleLineStop(std::int32_t Line);
+    // Moves Nav to the end of its word (and the delimiters after it with kpoLargeWordSelect).
+    std::int32_t WordStop(TKestoNavigator& Nav);
+    // The selection from Anchor to the caret at Caret.
+    void SelectFromTo(std::int32_t Anchor, std::int32_t Caret);
+    void ExtendSelToWords(bool BothEnds);
+    void DblClick();
+    void SetAutoScroll(std::int32_t X, std::int32_t Y);
+    void StopAutoScroll();
+    void AutoScrollStep();
+    void Drop(TShiftState Shift, std::int32_t X, std::int32_t Y);
+    // Ends a press's gesture without acting on it further.
+    void EndMouseGesture();
+    void CancelDrag();
+    // Context events for a click at the mouse position; false when a handler cleared LastContext.
+    bool ContextClick(TMouseButton Button);
 
     // Keyboard; see the keys files.
     void DisplayOnlyKey(std::uint16_t Key, TShiftState Shift);
     bool HotKey(std::uint16_t Key, TShiftState Shift);
-    void MenuKey();
+    // The assigned popup menu, else the built-in one unless kpoNoDefaultPopup, at a client point.
+    void ShowPopupMenu(TPoint At);
     void ToggleStaticStyle(char16_t Code);
     void NavigationKey(std::uint16_t& Key, TShiftState Shift);
     // Puts Target where the key sends the caret; false when the key moves nothing.
@@ -634,6 +681,22 @@ private:
     IkpCollapseHandler* fCollpsHandler = nullptr;
     TPopupMenu* fInternalPopup = nullptr;  // owned as a component
     TPopupMenu* fPopupMenu = nullptr;
+
+    // Mouse.
+    TCursor fCursor = crIBeam;
+    TCursor fContextCursor = crDefault;  // the cursor of the text under the pointer
+    bool fMouseDown = false, fDblClick = false;
+    bool fDragging = false, fDraggingOutside = false;
+    bool fMouseInSel = false, fMouseInContext = false;
+    bool fBlockDrag = false;               // the press started a column block
+    std::int32_t fMouseDownPos = 0;
+    std::int32_t fMouseLine = 0;                // the visible line under the pointer
+    std::int32_t fWordStart = 0, fWordStop = 0;  // the word a double-click selected
+    TMouseScrollType fMouseScroll = msNoScroll;
+    std::int32_t fScrollRate = 0;
+    std::int32_t fMouseWheelAcc = 0;
+    std::int32_t fLastMouseX = 0, fLastMouseY = 0;
+    TShiftState fLastMouseShift;
 };
 
 }  // namespace kesto

@@ -76,7 +76,7 @@ void TKestopad::KeyDown(std::uint16_t& Key, TShiftState Shift) {
         return;
     }
     if (Key == VK_APPS) {
-        MenuKey();  // the key goes on
+        ShowPopupMenu({fCaretX, fCaretY});  // the key goes on
         return;
     }
     if (Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && !ReadOnly && EnableHotKeys && Key >= 48) {
@@ -120,11 +120,9 @@ void TKestopad::SetPopupMenu(TPopupMenu* Menu) {
     if (Menu != nullptr) Menu->FreeNotification(this);
 }
 
-void TKestopad::MenuKey() {
-    if (fPopupMenu == nullptr && fOptions.Contains(kpoNoDefaultPopup)) return;
-    TPopupMenu& menu = fPopupMenu != nullptr ? *fPopupMenu : InternalPopup();
-    const TPoint at = HasWindow() ? View()->ClientToScreen({fCaretX, fCaretY}) : TPoint{fCaretX, fCaretY};
-    menu.Popup(at.X, at.Y);
+void TKestopad::ShowPopupMenu(TPoint At) {
+    if (!HasWindow() || (fPopupMenu == nullptr && fOptions.Contains(kpoNoDefaultPopup))) return;
+    View()->PopupMenu(fPopupMenu != nullptr ? *fPopupMenu : InternalPopup(), At);
 }
 
 void TKestopad::UndoMessage(TMessage& Msg) {

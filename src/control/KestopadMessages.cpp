@@ -23,6 +23,7 @@ void TKestopad::WndProc(TMessage& Msg) {
 }
 
 void TKestopad::Dispatch(TMessage& Msg) {
+    if (MouseMessage(Msg)) return;
     switch (Msg.Msg) {
         case WM_SETFOCUS:
             FocusReceived();

@@ -12,6 +12,8 @@
 
 namespace kesto {
 
+class TPopupMenu;
+
 enum TScrollBarKind { sbHorizontal, sbVertical };
 
 // A scroll bar's range (Min..Max), the part one page covers and the thumb's place.
@@ -29,7 +31,8 @@ struct TPreedit {
 };
 
 // Mouse cursors a control can show over its window.
-enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSizeAll, crMargin };
+// crDragCopy: dragging that will copy rather than move.
+enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSizeAll, crMargin, crDragCopy };
 
 // The window of a windowed control, as a backend provides it. The view sends the control
 // its messages through WndProc: WM_PAINT (see PaintRect), WM_SIZE after the client area
@@ -78,9 +81,10 @@ public:
     virtual void SetCapture(bool Captured) = 0;
     virtual bool Captured() const = 0;
     virtual void SetCursor(TCursor Cursor) = 0;
+    // Shows a context menu at a client point and runs the item chosen, if any; the menu's
+    // Popup is told the point on the screen first.
+    virtual void PopupMenu(TPopupMenu& Menu, TPoint At) = 0;
     virtual void SetFocus() = 0;
-    // A point of the client area in screen coordinates, where popup menus are shown.
-    virtual TPoint ClientToScreen(TPoint P) const = 0;
     // WM_TIMER with WParam = Id every Interval milliseconds until the timer is killed;
     // setting a running timer again restarts it.
     virtual void SetTimer(std::uintptr_t Id, std::uint32_t Interval) = 0;

@@ -59,5 +59,8 @@ inline constexpr std::intptr_t KF_REPEAT = std::intptr_t{1} << 30;
 // set them by hand.
 TShiftState KeyboardState();
 void SetKeyboardState(TShiftState State);
+// The lines one wheel notch scrolls, as the system is set (3 until a backend says otherwise).
+std::int32_t WheelScrollLines();
+void SetWheelScrollLines(std::int32_t Lines);
 
 }  // namespace kesto

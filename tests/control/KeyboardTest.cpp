@@ -453,7 +453,7 @@ TEST(Keyboard, MenuKeyPopsUpAtTheCaret) {
     auto pad = PadAt(u"abc\nab|c", {});
     auto* view = dynamic_cast<THeadlessView*>(pad->View());
     ASSERT_NE(view, nullptr);
-    view->ScreenOrigin = {100, 50};
+    pad->SetBounds(100, 50, pad->Width(), pad->Height());  // the headless window stands where its bounds say
     const TPoint caret{pad->CaretX() + 100, pad->CaretY() + 50};
     test::Send(*pad, Press(VK_APPS));
     TPopupMenu& internal = pad->InternalPopup();

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/Menus.h"
+
 namespace kesto {
 
 THeadlessView::THeadlessView(TWinControl& Control)
     : fControl(Control), fSurface(Control.Width(), Control.Height()) {
     Invalidate({0, 0, ClientWidth(), ClientHeight()});
 }
+
+void THeadlessView::PopupMenu(TPopupMenu& Menu, TPoint At) { Menu.Popup(At.X + fControl.Left(), At.Y + fControl.Top()); }
 
 void THeadlessView::BoundsChanged() {
     if (fControl.Width() == fSurface.Width() && fControl.Height() == fSurface.Height()) return;

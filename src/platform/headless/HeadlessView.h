@@ -37,8 +37,10 @@ public:
     void SetCapture(bool Captured) override { fCaptured = Captured; }
     bool Captured() const override { return fCaptured; }
     void SetCursor(TCursor Cursor) override { CurrentCursor = Cursor; }
+    // The menu records where it was shown; the window stands on the screen where the control's
+    // bounds put it. Nothing is chosen.
+    void PopupMenu(TPopupMenu& Menu, TPoint At) override;
     void SetFocus() override { ++FocusRequests; }
-    TPoint ClientToScreen(TPoint P) const override { return {P.X + ScreenOrigin.X, P.Y + ScreenOrigin.Y}; }
     void SetTimer(std::uintptr_t Id, std::uint32_t Interval) override { Timers[Id] = Interval; }
     void KillTimer(std::uintptr_t Id) override { Timers.erase(Id); }
     void PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) override;
@@ -67,7 +69,6 @@ public:
     bool HorizontalBar = false, VerticalBar = false, Border = false;
     TCursor CurrentCursor = crDefault;
     int FocusRequests = 0;
-    TPoint ScreenOrigin;  // where the client area's top left is on the screen
     std::map<std::uintptr_t, std::uint32_t> Timers;
     TPreedit CurrentPreedit;  // what Preedit answers; tests set it
 

@@ -6,17 +6,21 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QStyleHints>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPolygon>
 #include <QStyleHints>
 #include <QVariant>
 #include <QWheelEvent>
 
+#include "platform/Menus.h"
 #include "platform/qt/QtHostWidget.h"
 #include "platform/qt/QtInput.h"
 
@@ -319,6 +323,7 @@ void TQtWindowView::SetCursor(TCursor Cursor) {
         case crArrow: client.setCursor(Qt::ArrowCursor); break;
         case crIBeam: client.setCursor(Qt::IBeamCursor); break;
         case crDrag: client.setCursor(Qt::DragMoveCursor); break;
+        case crDragCopy: client.setCursor(Qt::DragCopyCursor); break;
         case crNoDrop: client.setCursor(Qt::ForbiddenCursor); break;
         case crHandPoint: client.setCursor(Qt::PointingHandCursor); break;
         case crSizeAll: client.setCursor(Qt::SizeAllCursor); break;
@@ -327,6 +332,30 @@ void TQtWindowView::SetCursor(TCursor Cursor) {
             client.setCursor(*fMarginCursor);
             break;
     }
+}
+
+void TQtWindowView::PopupMenu(TPopupMenu& Menu, TPoint At) {
+    const auto alive = fAlive;
+    const QPoint global = fHost->Client().mapToGlobal(QPoint(At.X, At.Y));
+    Menu.Popup(global.x(), global.y());
+    if (!*alive) return;
+    // A child of the window: should the control go while the menu is open, the menu goes too.
+    QPointer<QMenu> menu = new QMenu(&fHost->Client());
+    for (int i = 0; i < Menu.Count(); ++i) {
+        const TMenuItem& item = Menu.Items(i);
+        if (item.Caption == u"-") {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromStdU16String(item.Caption));
+        action->setEnabled(item.Enabled);
+        action->setData(i);
+    }
+    const QAction* chosen = menu->exec(global);
+    if (!*alive || menu.isNull()) return;
+    const int index = chosen != nullptr ? chosen->data().toInt() : -1;
+    delete menu;
+    if (index >= 0) Menu.Items(index).Click();
 }
 
 void TQtWindowView::SetFocus() { fHost->Client().setFocus(Qt::OtherFocusReason); }
@@ -371,6 +400,7 @@ void TQtWindowView::Mouse(const QMouseEvent& Event) {
 
 bool TQtWindowView::Wheel(const QWheelEvent& Event) {
     SetKeyboardState(ShiftOf(Event.modifiers()));
+    SetWheelScrollLines(QGuiApplication::styleHints()->wheelScrollLines());  // the desktop's setting
     const int delta = std::clamp(Event.angleDelta().y(), -32768, 32767);
     if (delta == 0) return false;  // a sideways wheel: the control has none
     const std::uintptr_t wparam = WheelParam(delta, MouseFlags(Event.buttons(), Event.modifiers()));
@@ -416,10 +446,6 @@ QVariant TQtWindowView::InputMethodQuery(Qt::InputMethodQuery Query) const {
     }
 }
 
-TPoint TQtWindowView::ClientToScreen(TPoint P) const {
-    const QPoint global = fHost->Client().mapToGlobal(QPoint(P.X, P.Y));
-    return {global.x(), global.y()};
-}
 
 void TQtWindowView::SetTimer(std::uintptr_t Id, std::uint32_t Interval) {
     KillTimer(Id);

@@ -52,8 +52,8 @@ public:
     void SetCapture(bool Captured) override;
     bool Captured() const override { return fCaptured; }
     void SetCursor(TCursor Cursor) override;
+    void PopupMenu(TPopupMenu& Menu, TPoint At) override;
     void SetFocus() override;
-    TPoint ClientToScreen(TPoint P) const override;
     void SetTimer(std::uintptr_t Id, std::uint32_t Interval) override;
     void KillTimer(std::uintptr_t Id) override;
     void PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) override;
