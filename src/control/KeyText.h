@@ -2,14 +2,13 @@
 
 #include <cstdint>
 
+#include "platform/Utf16.h"
 #include "textstore/ParRecords.h"
 
 namespace kesto {
 
 // Characters as the keys step over them: a surrogate pair is one character, never split.
 
-constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 constexpr bool IsBlankChar(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // Code units of the character that ends at offset O of the paragraph (O > 0).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Utf16.h"
 #include "textstore/StyleCodes.h"
 
 namespace kesto {
@@ -373,10 +374,13 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
         std::int32_t taken = 0;
         std::int32_t w = 0;
         std::int32_t lastWidth = 0;
+        std::int32_t lastUnits = 1;
         bool exceeded = false;
         while (k < fLen) {
             AdvanceDyn(k);
             const char16_t c = fText[k];
+            // A surrogate pair is one character: a line never ends between its halves.
+            lastUnits = IsHighSurrogate(c) && k + 1 < fLen && IsLowSurrogate(fText[k + 1]) ? 2 : 1;
             if (c == u'\t') {
                 lastWidth = NextTab(w) - w;
             } else if (IsCode(c)) {
@@ -385,18 +389,18 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
                 SetStatic(style);
                 lastWidth = 0;
             } else {
-                lastWidth = fFont.Measure(fText, k, k + 1);
+                lastWidth = fFont.Measure(fText, k, k + lastUnits);
             }
             w += lastWidth;
             ++taken;
-            ++k;
+            k += lastUnits;
             if (fColumnMode ? taken >= fW : w > fW) {
                 exceeded = !fColumnMode;
                 break;
             }
         }
         if (exceeded && taken > 1 && !(k < fLen && IsCode(fText[k])) && CountBefore(k) == CountBefore(k + 1)) {
-            --k;  // the character that overflowed goes to the next line
+            k -= lastUnits;  // the character that overflowed goes to the next line
             w -= lastWidth;
         }
         Restore(StateAt(k, atWord, ws));

@@ -5,6 +5,8 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include "platform/Utf16.h"
+
 namespace kesto {
 
 namespace {
@@ -25,8 +27,6 @@ locale_t UpperCaseLocale() {
     return locale;
 }
 
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 }  // namespace
 

@@ -7,6 +7,10 @@
 
 namespace kesto {
 
+// The halves of a character beyond U+FFFF, which edits and line breaks keep together.
+constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 // Code units before the first zero; 0 for a null pointer.
 std::size_t StrLen(const char16_t* s);
 

@@ -147,5 +147,20 @@ TEST(LayoutCases, OutsideCanvasAndResizing) {
     EXPECT_STORE_OK(pad->IParList());
 }
 
+// A word too long for a line is broken between characters, never between the two halves of
+// a character beyond U+FFFF.
+TEST(LayoutCases, LongWordsBreakBetweenWholeCharacters) {
+    for (const std::int32_t width : {30, 45, 60, 101}) {
+        auto pad = test::MakePad(width);
+        std::u16string word = u"a";
+        for (int i = 0; i < 20; ++i) word += u"\U0001F600";
+        test::LoadText(*pad, word);
+        const std::vector<LineInfo> lines = test::LinesOf(*pad, 0);
+        ASSERT_GT(lines.size(), 2u) << width;
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].Start % 2, 1) << "line " << i << " starts inside a pair at width " << width;
+    }
+}
+
 }  // namespace
 }  // namespace kesto
