@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "PascalKeys.h"
+#include "QtTiming.h"
 #include "control/Kestopad.h"
 #include "platform/qt/QtGraphics.h"
 #include "platform/qt/QtWindowView.h"
@@ -34,35 +35,13 @@
 namespace kesto {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Flush;
+using bench::Measure;
+using bench::Settle;
+using bench::TTimes;
 
 constexpr int kWidth = 1200, kHeight = 900;
-constexpr int kWarmUp = 3, kRuns = 40;
-
-struct TTimes {
-    double Median = 0, P90 = 0;
-};
-
-// Times Work kRuns times after a few unmeasured runs.
-TTimes Measure(const std::function<void()>& Work) {
-    for (int i = 0; i < kWarmUp; ++i) Work();
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto begin = Clock::now();
-        Work();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 9 / 10]};
-}
-
-// Paints what Qt has waiting, before returning.
-void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
-
-void Settle() {
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-    Flush();
-}
+constexpr int kRuns = 40;
 
 std::int64_t Inked(const QImage& image) {
     std::int64_t n = 0;
@@ -145,18 +124,20 @@ int Run(const std::string& corpus) {
     const bool ourInk = Inked(screen.Image()) > 0;
     if (Inked(peerScreen) == 0) std::fprintf(stderr, "paint_bench: QScintilla painted nothing\n");
     const char* noPaint = ourInk ? nullptr : "(the control painted nothing: no painting in this build)";
-    Row("full screen into a bitmap", Measure(paintOurs), Measure(paintPeer), noPaint);
+    Row("full screen into a bitmap", Measure(paintOurs, kRuns), Measure(paintPeer, kRuns), noPaint);
 
     // On the shown windows.
     window->show();
     peer.show();
     Settle();
     Row("full screen on the window",
-        Measure([&] {
-            pad.Invalidate();
-            pad.View()->Update();
-        }),
-        Measure([&] { peer.viewport()->repaint(); }), noPaint);
+        Measure(
+            [&] {
+                pad.Invalidate();
+                pad.View()->Update();
+            },
+            kRuns),
+        Measure([&] { peer.viewport()->repaint(); }, kRuns), noPaint);
 
     // One line down, and what it uncovered painted.
     const std::int32_t top = pad.TopOrigin();
@@ -170,7 +151,7 @@ int Run(const std::string& corpus) {
     };
     scrollOurs();
     const bool scrolls = pad.TopOrigin() != top;
-    Row("scroll one line", Measure(scrollOurs), Measure(scrollPeer),
+    Row("scroll one line", Measure(scrollOurs, kRuns), Measure(scrollPeer, kRuns),
         noPaint != nullptr ? noPaint : scrolls ? nullptr : "(the control does not scroll: no scrolling in this build)");
 
     SetGraphicsBackend(nullptr);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the release tree and the benchmark inputs, and runs every benchmark:
 # the Google Benchmark programs (arguments are passed on to them), then the side-by-side tables
-# against QScintilla (and QPlainTextEdit for loading): loading and saving, painting and scrolling.
+# against QScintilla (and QPlainTextEdit for loading): loading and saving, painting and scrolling,
+# typing a key.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,7 @@ scripts/setup.sh
 scripts/build.sh release
 bench/corpus.sh build/corpus
 for b in build/release/bench/*_bench; do
-  case "$(basename "$b")" in load_bench | paint_bench) continue ;; esac
+  case "$(basename "$b")" in load_bench | paint_bench | keystroke_bench) continue ;; esac
   echo "== $b"
   "$b" "$@"
 done
@@ -17,3 +18,5 @@ echo "== build/release/bench/load_bench build/corpus"
 QT_QPA_PLATFORM=offscreen build/release/bench/load_bench build/corpus
 echo "== build/release/bench/paint_bench build/corpus"
 QT_QPA_PLATFORM=offscreen build/release/bench/paint_bench build/corpus
+echo "== build/release/bench/keystroke_bench"
+KESTO_CORPUS=build/corpus QT_QPA_PLATFORM=offscreen build/release/bench/keystroke_bench
