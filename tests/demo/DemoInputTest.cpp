@@ -14,18 +14,15 @@
 #include <QProcess>
 #include <QWindow>
 
+#include "PumpEvents.h"
 #include "demo/DemoWindow.h"
 #include "platform/qt/QtWindowView.h"
+#include "support/ShiftText.h"
 
 namespace kesto {
 namespace {
 
-std::string ShiftText(TShiftState s) {
-    std::string t;
-    for (auto [item, name] : {std::pair{ssShift, 'S'}, {ssCtrl, 'C'}, {ssAlt, 'A'}})
-        if (s.Contains(item)) t += name;
-    return t;
-}
+using test::ShiftText;
 
 // Writes down the input messages that reach the control, as its message listeners see them.
 class TInputLog final : public IkpsNotify {
@@ -93,11 +90,7 @@ protected:
 
     TKestopad& Pad() { return fWindow->Pad(); }
 
-    static bool Pump(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
+    static bool Pump(const std::function<bool()>& done) { return test::Pump(done); }
 
     // Runs xdotool with these arguments while the window goes on handling its events. When it
     // is done, the server has handled its input; the window is given a moment to read it all.

@@ -18,6 +18,7 @@
 #include <QStyleOptionSlider>
 #include <QWindow>
 
+#include "PumpEvents.h"
 #include "demo/DemoWindow.h"
 #include "platform/qt/QtWindowView.h"
 
@@ -61,11 +62,7 @@ protected:
 
     TKestopad& Pad() { return fWindow->Pad(); }
 
-    static bool Pump(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
+    static bool Pump(const std::function<bool()>& done) { return test::Pump(done); }
 
     // The client area as the X screen shows it, once it has stopped changing.
     QImage Shot() {

@@ -17,16 +17,12 @@
 #include <QWheelEvent>
 
 #include "platform/qt/QtWindowView.h"
+#include "support/ShiftText.h"
 
 namespace kesto {
 namespace {
 
-std::string ShiftText(TShiftState s) {
-    std::string t;
-    for (auto [item, name] : {std::pair{ssShift, 'S'}, {ssCtrl, 'C'}, {ssAlt, 'A'}})
-        if (s.Contains(item)) t += name;
-    return t;
-}
+using test::ShiftText;
 
 std::string KeyName(std::uintptr_t key) {
     static const std::map<std::uintptr_t, std::string> names = {
