@@ -46,7 +46,6 @@ void TKestopad::WMPaint(TMessage& Msg) {
         fSkippedPaint = UnionRect(fSkippedPaint, update);
         return;
     }
-    const auto alive = fAlive;
     bool caretLaidOut = false;
     if (!LayOutShownLines(update, caretLaidOut)) return;
     PaintArea(dc, update);
@@ -153,8 +152,10 @@ void TKestopad::PaintPreedit(TCanvas& Dc) {
     Dc.Font().SetColor(Font().Color());
     Dc.Brush().Style = bsSolid;
     Dc.Brush().Color = Color();
+    const bool baseline = Dc.TextBaseline;
     Dc.TextBaseline = true;
     Dc.TextOut(fCaretX, fCaretY + fLineBase, preedit.Text);
+    Dc.TextBaseline = baseline;
 }
 
 void TKestopad::PaintScreenLine(TCanvas& Dc, std::int32_t ParNb, ParInfo* Par, const LineInfo& Line, bool LastLine,

@@ -69,7 +69,15 @@ std::int32_t TLinePainter::NextTab(std::int32_t x) const {
 }
 
 std::int32_t TLinePainter::Draw() {
+    // Runs of several fonts share the line's baseline; the canvas may be the caller's.
+    const bool baseline = fCanvas.TextBaseline;
     fCanvas.TextBaseline = true;
+    const std::int32_t end = DrawText();
+    fCanvas.TextBaseline = baseline;
+    return end;
+}
+
+std::int32_t TLinePainter::DrawText() {
     std::int32_t stop = fLine.Stop;
     // The blanks a wrapped line ends with are not shown, unless blanks are.
     if (!fLastLine && !fShowBlanks)

@@ -35,6 +35,7 @@ private:
         TColor Text = clBlack;
         TColor Back = -1;  // none: transparent
     };
+    std::int32_t DrawText();
     bool IsCode(char16_t c) const { return fStaticFormat && IsFormatCode(c); }
     bool Selected(std::int32_t k) const { return k >= fSelFrom && k < fSelTo; }
     void SelectRun();
