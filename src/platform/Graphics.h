@@ -197,8 +197,9 @@ void ForEachLinePixel(TPoint From, TPoint To, bool Dotted, const std::function<v
 
 class TWinControl;
 class IWindowView;
+class IClipboard;
 
-// Where canvases, bitmaps and windows come from: the headless backend for tests and tools,
+// Where canvases, bitmaps, windows and the clipboard come from: the headless backend for tests and tools,
 // the Qt backend for the real program.
 class IGraphicsBackend {
 public:
@@ -211,6 +212,7 @@ public:
     virtual std::unique_ptr<TBitmap> LoadImage(const std::string& FileName, std::int64_t MaxPixels) = 0;
     // The window of a control, created when the control's handle is.
     virtual std::unique_ptr<IWindowView> CreateWindowView(TWinControl& Control) = 0;
+    virtual IClipboard& Clipboard() = 0;
 };
 
 // The backend in use: the headless one unless another was installed. Installing answers the

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/Clipboard.h"
 #include "platform/Graphics.h"
 
 namespace kesto {
@@ -83,6 +84,10 @@ public:
     // Decodes nothing: image formats need the Qt backend.
     std::unique_ptr<TBitmap> LoadImage(const std::string& FileName, std::int64_t MaxPixels) override;
     std::unique_ptr<IWindowView> CreateWindowView(TWinControl& Control) override;
+    IClipboard& Clipboard() override { return fClipboard; }
+
+private:
+    TMemoryClipboard fClipboard;
 };
 
 }  // namespace kesto

@@ -15,6 +15,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
+#include "platform/qt/QtClipboard.h"
 
 namespace kesto {
 
@@ -117,6 +118,10 @@ public:
     // Reads the size first and decodes nothing larger than MaxPixels.
     std::unique_ptr<TBitmap> LoadImage(const std::string& FileName, std::int64_t MaxPixels) override;
     std::unique_ptr<IWindowView> CreateWindowView(TWinControl& Control) override;
+    IClipboard& Clipboard() override { return fClipboard; }
+
+private:
+    TQtClipboard fClipboard;
 };
 
 }  // namespace kesto
