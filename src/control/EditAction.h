@@ -2,8 +2,7 @@
 
 namespace kesto {
 
-// Lets outside command code ask what the control can do now. (The commands themselves join
-// as the clipboard comes.)
+// Lets outside command code ask what the control can do now, and do it.
 class IkpEditAction {
 public:
     virtual bool CanCut() = 0;
@@ -13,6 +12,14 @@ public:
     virtual bool CanClearSelection() = 0;
     virtual bool CanRedo() = 0;
     virtual bool CanUndo() = 0;
+    virtual void CutToClipboard() = 0;
+    virtual void CopyToClipboard() = 0;
+    virtual void PasteFromClipboard() = 0;
+    virtual void SelectAll() = 0;
+    virtual void ClearSelection() = 0;
+    virtual void ScrollInView() = 0;
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
 
 protected:
     ~IkpEditAction() = default;

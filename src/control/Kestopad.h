@@ -16,6 +16,7 @@
 #include "formatting/KeywordList.h"
 #include "formatting/ParseHost.h"
 #include "formatting/StartStopKeyList.h"
+#include "platform/Clipboard.h"
 #include "platform/Controls.h"
 #include "platform/Encoding.h"
 #include "platform/Graphics.h"
@@ -249,8 +250,16 @@ public:
     std::u16string GetTextPart(std::int32_t Start, std::int32_t Stop);
     // The same as a new zero-terminated buffer; null when Stop < Start.
     std::unique_ptr<char16_t[]> GetTextPartBuf(std::int32_t Start, std::int32_t Stop);
-    void SelectAll();
-    void ClearSelection() { SetSelText(u""); }
+    void SelectAll() override;
+    void ClearSelection() override { SetSelText(u""); }
+    // The clipboard: text, and a mark beside it when the selection is a column block.
+    void CopyToClipboard() override;
+    void CutToClipboard() override;
+    void PasteFromClipboard() override;
+    // What copying or dragging the selection offers; inserting such contents (a paste, a drop)
+    // replaces the selection, or goes in as a column block when marked as one.
+    TClipContents SelectionContents();
+    void InsertContents(const TClipContents& Contents);
     void Clear() { SetTextBuf(u""); }
     // Moves the caret alone, keeping the selection.
     void MoveCp(std::int32_t Position);
@@ -276,8 +285,8 @@ public:
     static constexpr std::int32_t kMaxExtraColumns = 65536;
 
     // ---- Undo.
-    void Undo();
-    void Redo();
+    void Undo() override;
+    void Redo() override;
     bool CanUndo() override;
     bool CanRedo() override;
     void ClearUndo() { fUndo.Clear(); }
@@ -304,7 +313,7 @@ public:
     std::int32_t FirstVisibleLine() { return TrueLineOf(*fDisplayTop); }
     void SetFirstVisibleLine(std::int32_t v);
     // Scrolls so that the caret is in view, unfolding the blocks that hide it.
-    void ScrollInView();
+    void ScrollInView() override;
     TRect EditRect() const { return ClientRect(); }
     std::int32_t CaretX() const { return fCaretX; }
     std::int32_t CaretY() const { return fCaretY; }
@@ -544,14 +553,21 @@ private:
     void TypeText(const std::u16string& t);
     // Virtual blanks that typing made: kept so that the next insertion makes them real.
     void AddTypedExtraCols(const std::u16string& Blanks);
-    void UndoMessage(TMessage& Msg);
+    // WM_CUT, WM_COPY, WM_PASTE and WM_UNDO.
+    void EditMessage(TMessage& Msg);
     // The caret's column as blocks count it: tabs expanded, codes not counted, virtual blanks in.
     std::int32_t CaretColumn();
     // Lays out the paragraphs not laid out yet; false when a handler destroyed the control.
     bool LayOutPars(std::int32_t From, std::int32_t To);
     // kpoNoOverwriteBlocks: a key's edit never takes the selection. A persistent block is kept
     // aside meanwhile (null when there is none) and comes back after the edit.
-    struct TKeptBlock;
+    struct TKeptBlock {
+        TKestoNavigator Start, Stop;
+        std::int32_t Length;
+        bool Block;
+        std::int32_t StartCol, StopCol;
+        explicit TKeptBlock(TKestopad* Pad) : Start(Pad), Stop(Pad) {}
+    };
     std::unique_ptr<TKeptBlock> SavePersistentBlock();
     void RestorePersistentBlock(std::unique_ptr<TKeptBlock> Kept);
     bool fBlockOperation = false;  // Shift+Alt held: the character event is not typing

@@ -133,13 +133,15 @@ void TKestopad::NavigationKey(std::uint16_t& Key, TShiftState Shift) {
         }
         case VK_INSERT:
             if (alt) break;
-            // Shift+Insert and Ctrl+Insert belong to the clipboard.
-            if ((Shift * TShiftState{ssShift, ssCtrl}).Empty() && fOptions.Contains(kpoInsertKeyActive)) {
+            if (Shift.Contains(ssShift)) {
+                if (!ReadOnly) PasteFromClipboard();
+            } else if (Shift.Contains(ssCtrl)) {
+                CopyToClipboard();
+            } else if (fOptions.Contains(kpoInsertKeyActive)) {
                 SetOverwrite(!fOverwrite);
                 Fire(OnStyleChange, this);
-                if (!*alive) return;
             }
-            ScrollInView();
+            if (*alive) ScrollInView();
             return;
         case VK_DELETE:
             if (!ReadOnly) DeleteKey(Shift);

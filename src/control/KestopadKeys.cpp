@@ -18,14 +18,6 @@ std::u16string LeadingBlanks(const std::u16string& Line) {
 
 }  // namespace
 
-struct TKestopad::TKeptBlock {
-    TKestoNavigator Start, Stop;
-    std::int32_t Length;
-    bool Block;
-    std::int32_t StartCol, StopCol;
-    explicit TKeptBlock(TKestopad* Pad) : Start(Pad), Stop(Pad) {}
-};
-
 std::unique_ptr<TKestopad::TKeptBlock> TKestopad::SavePersistentBlock() {
     if (!fOptions.Contains(kpoNoOverwriteBlocks) || (fSelLen == 0 && !fBlockSelection)) return nullptr;
     std::unique_ptr<TKeptBlock> kept;
@@ -125,13 +117,6 @@ void TKestopad::ShowPopupMenu(TPoint At) {
     View()->PopupMenu(fPopupMenu != nullptr ? *fPopupMenu : InternalPopup(), At);
 }
 
-void TKestopad::UndoMessage(TMessage& Msg) {
-    // The same gate as the commands': no edit of a read-only or display-only text.
-    const bool allowed = !ReadOnly && !fDisplayOnly && CanUndo();
-    Msg.Result = allowed ? 1 : 0;
-    if (allowed) Undo();
-}
-
 void TKestopad::BackspaceKey(TShiftState Shift) {
     const auto alive = fAlive;
     fXCaretRunningPos = INT32_MIN;
@@ -196,9 +181,13 @@ void TKestopad::DeleteKey(TShiftState Shift) {
     const auto alive = fAlive;
     const bool noSelection = fSelLen == 0 && !fBlockSelection;
     if (Shift.Contains(ssShift)) {
-        // With a selection this is cutting, which belongs to the clipboard; without one it
-        // only selects the character before the caret.
-        if (!noSelection) return;
+        // With a selection this is cutting; without one it only selects the character
+        // before the caret.
+        if (!noSelection) {
+            CutToClipboard();
+            if (*alive) ScrollInView();
+            return;
+        }
         const std::int32_t pos = fcp->Pos();
         const std::int32_t o = fcp->ParOffset();
         if (o > 0)
@@ -253,7 +242,12 @@ void TKestopad::KeyPress(char16_t& Key) {
         fBlockOperation = false;
         return;
     }
-    if (Key == 0 || fLockedCount > 0 || fDisplayOnly || ReadOnly) return;
+    // Copying (Ctrl+C) is the one character a read-only text takes.
+    if (Key == 0 || fLockedCount > 0 || fDragging || fDisplayOnly || (ReadOnly && Key != 3)) return;
+    if (Key == 3) {
+        CopyToClipboard();
+        return;
+    }
     // A character beyond the first plane comes as two events: it is typed whole or not at all.
     std::u16string chars(1, Key);
     const char16_t high = fPendingHighSurrogate;
@@ -267,8 +261,11 @@ void TKestopad::KeyPress(char16_t& Key) {
         chars.insert(chars.begin(), high);
     }
     const TRestored<bool> internal(fInternalScroll, true, fAlive);
-    std::unique_ptr<TKeptBlock> kept = SavePersistentBlock();
+    // Pasting keeps the block aside itself; cutting is meant to take it.
+    std::unique_ptr<TKeptBlock> kept = Key == 22 || Key == 24 ? nullptr : SavePersistentBlock();
     switch (Key) {
+        case 22: PasteFromClipboard(); break;
+        case 24: CutToClipboard(); break;
         case 5:
             InvalidateAll();
             CheckIntegrity();

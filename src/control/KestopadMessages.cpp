@@ -48,8 +48,11 @@ void TKestopad::Dispatch(TMessage& Msg) {
             DefaultHandler(Msg);
             RepaintCompositionLine();
             break;
+        case WM_CUT:
+        case WM_COPY:
+        case WM_PASTE:
         case WM_UNDO:
-            UndoMessage(Msg);
+            EditMessage(Msg);
             break;
         case WM_ERASEBKGND:
             Msg.Result = 1;  // the background is painted with the lines
@@ -73,6 +76,33 @@ void TKestopad::Dispatch(TMessage& Msg) {
             DefaultHandler(Msg);
             break;
     }
+}
+
+void TKestopad::EditMessage(TMessage& Msg) {
+    // Messages from outside pass the same gates as the edit commands: a read-only or
+    // display-only text is never changed by them.
+    const auto alive = fAlive;
+    switch (Msg.Msg) {
+        case WM_CUT:
+            if (!CanCut()) return;
+            CutToClipboard();
+            break;
+        case WM_COPY:
+            if (CanCopy()) CopyToClipboard();
+            return;
+        case WM_PASTE:
+            if (!CanPaste()) return;
+            PasteFromClipboard();
+            break;
+        case WM_UNDO: {
+            const bool allowed = !ReadOnly && !fDisplayOnly && CanUndo();
+            Msg.Result = allowed ? 1 : 0;
+            if (allowed) Undo();
+            return;
+        }
+        default: return;
+    }
+    if (*alive) ScrollInView();
 }
 
 void TKestopad::Change() {
@@ -99,12 +129,22 @@ TPopupMenu& TKestopad::InternalPopup() {
         for (const auto& [caption, tag] : {std::pair<const char16_t*, int>{u"&Undo", 100}, {u"&Redo", 101}, {u"-", 0},
                                             {u"Cu&t", 102}, {u"&Copy", 103}, {u"&Paste", 104}, {u"-", 0}, {u"&Select all", 105}})
             fInternalPopup->Add(caption, tag);
-        // Cutting, copying and pasting wait for the clipboard.
+        // The commands that edit show the caret where they left it.
+        const auto editing = [this](void (TKestopad::*Command)()) {
+            return [this, Command](TMenuItem&) {
+                const auto alive = fAlive;
+                (this->*Command)();
+                if (*alive) ScrollInView();
+            };
+        };
         for (int i = 0; i < fInternalPopup->Count(); ++i) {
             TMenuItem& item = fInternalPopup->Items(i);
             switch (item.Tag) {
-                case 100: item.OnClick = [this](TMenuItem&) { Undo(); }; break;
-                case 101: item.OnClick = [this](TMenuItem&) { Redo(); }; break;
+                case 100: item.OnClick = editing(&TKestopad::Undo); break;
+                case 101: item.OnClick = editing(&TKestopad::Redo); break;
+                case 102: item.OnClick = editing(&TKestopad::CutToClipboard); break;
+                case 103: item.OnClick = [this](TMenuItem&) { CopyToClipboard(); }; break;
+                case 104: item.OnClick = editing(&TKestopad::PasteFromClipboard); break;
                 case 105: item.OnClick = [this](TMenuItem&) { SelectAll(); }; break;
                 default: break;
             }
@@ -116,7 +156,7 @@ TPopupMenu& TKestopad::InternalPopup() {
                 switch (item.Tag) {
                     case 100: item.Enabled = CanUndo(); break;
                     case 101: item.Enabled = CanRedo(); break;
-                    case 104: item.Enabled = false; break;
+                    case 104: item.Enabled = Clipboard().HasText() && !ReadOnly && !fDisplayOnly; break;
                     case 102: item.Enabled = selection && !ReadOnly && !fDisplayOnly; break;
                     case 103: item.Enabled = selection; break;
                     default: break;
