@@ -383,6 +383,46 @@ TEST(Keyboard, ReadOnlyAndDisplayOnly) {
     EXPECT_EQ(pad->SelStart(), 0);
 }
 
+TEST(Keyboard, ClipboardKeys) {
+    // Each case starts with "clip" on the clipboard.
+    const auto clip = [](std::function<void(TKestopad&)> more = {}) {
+        return [more](TKestopad& p) {
+            TClipContents contents;
+            contents.Text = u"clip";
+            Clipboard().SetContents(contents);
+            if (more) more(p);
+        };
+    };
+    const auto readOnly = clip([](TKestopad& p) { p.ReadOnly = true; });
+    const TKestopadOptions defaults = TKestopad().Options();
+    const TKestopadOptions kept{kpoPersistentBlocks, kpoNoOverwriteBlocks};
+    RunCases({
+        {"ctrl v pastes", u"a|b", {Press('V', kCtrl)}, u"aclip|b", 0, u"", defaults, clip()},
+        {"shift insert pastes over the selection", u"a|bc", {Press(VK_RIGHT, kShift), Press(VK_INSERT, kShift)},
+         u"aclip|c", 0, u"", defaults, clip()},
+        {"ctrl c then paste", u"ab|cd", {Press(VK_RIGHT, kShift), Press('C', kCtrl), Press(VK_END), Press('V', kCtrl)},
+         u"abcdc|", 0, u"", defaults, clip()},
+        {"ctrl insert copies", u"ab|cd",
+         {Press(VK_RIGHT, kShift), Press(VK_INSERT, kCtrl), Press(VK_END), Press('V', kCtrl)}, u"abcdc|", 0, u"",
+         defaults, clip()},
+        {"ctrl x cuts", u"ab|cd", {Press(VK_RIGHT, kShift), Press('X', kCtrl), Press(VK_END), Press('V', kCtrl)},
+         u"abdc|", 0, u"", defaults, clip()},
+        {"shift delete cuts", u"ab|cd",
+         {Press(VK_RIGHT, kShift), Press(VK_DELETE, kShift), Press(VK_END), Press('V', kCtrl)}, u"abdc|", 0, u"",
+         defaults, clip()},
+        {"cutting nothing leaves the clipboard", u"ab|", {Press('X', kCtrl), Press('V', kCtrl)}, u"abclip|", 0, u"",
+         defaults, clip()},
+        {"a paste keeps a persistent block", u"ab|cd", {Press(VK_RIGHT, kShift), Press(VK_END), Press('V', kCtrl)},
+         u"abcdclip|", -1, u"", kept, clip()},
+        {"read-only: no paste, no cut", u"a|bc",
+         {Press(VK_RIGHT, kShift), Press('V', kCtrl), Press(VK_INSERT, kShift), Press('X', kCtrl), Press(VK_DELETE, kShift)},
+         u"ab|c", -1, u"", defaults, readOnly},
+        {"read-only: ctrl c still copies", u"a|bc", {Press(VK_RIGHT, kShift), Press('C', kCtrl)}, u"ab|c", -1, u"",
+         defaults, readOnly},
+    });
+    EXPECT_EQ(Clipboard().Text(), u"b");  // what the last case copied
+}
+
 TEST(Keyboard, PageKeys) {
     auto pad = PadAt(HundredLines(), {});
     pad->ScrollTime = 0;
