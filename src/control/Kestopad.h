@@ -260,6 +260,10 @@ public:
     // replaces the selection, or goes in as a column block when marked as one.
     TClipContents SelectionContents();
     void InsertContents(const TClipContents& Contents);
+    // Selects the next (or previous) occurrence of Text within one paragraph, from the caret or
+    // from an end of the text; the caret stands where a repeated search goes on. False, and the
+    // selection unchanged, when there is none.
+    bool FindTxt(const std::u16string& Text, bool GoForward, bool MatchCase, bool WholeWordsOnly, bool Global);
     void Clear() { SetTextBuf(u""); }
     // Moves the caret alone, keeping the selection.
     void MoveCp(std::int32_t Position);

@@ -2,33 +2,16 @@
 // line view and saved back: the same bytes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "support/CorpusFiles.h"
 #include "support/PadFixture.h"
 
 namespace kesto {
 namespace {
-
-std::vector<std::string> CorpusFiles() {
-    const char* dir = std::getenv("KESTO_CORPUS");
-    if (dir == nullptr) return {};
-    std::ifstream list(std::string(dir) + "/files.txt");
-    std::vector<std::string> files;
-    for (std::string line; std::getline(list, line);)
-        if (!line.empty()) files.push_back(line);
-    return files;
-}
-
-std::vector<std::uint8_t> ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Files whose line breaks are of one kind and that hold no zero character come back exactly.
 bool OneKindOfBreak(const std::u16string& text) {
@@ -53,12 +36,13 @@ std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> a, const std::vector<
 }
 
 TEST(EncodingRoundTrip, RealFilesInEveryEncodingComeBackByteForByte) {
-    const std::vector<std::string> files = CorpusFiles();
+    const std::vector<std::string> files = test::CorpusFiles();
     ASSERT_GE(files.size(), 200u) << "the corpus list (KESTO_CORPUS/files.txt) is missing or short";
     const TEncoding utf8(enUTF8), utf16(enUnicode), utf16be(enBigEndianUnicode), bytes(enANSI);
     int checked = 0;
     for (const std::string& name : files) {
-        const std::vector<std::uint8_t> original = ReadFile(name);
+        const std::string read = test::ReadFile(name);
+        const std::vector<std::uint8_t> original(read.begin(), read.end());
         const TDetectedEncoding chosen = ChooseEncoding(original);
         if (chosen.PreambleLength > 0) continue;  // the forms below add their own marks
         const std::u16string text = chosen.Encoding.Decode(original);

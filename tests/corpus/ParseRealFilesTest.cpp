@@ -1,10 +1,7 @@
 // Real Free Pascal sources parsed by the engine agree with the reference scanner everywhere.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
+#include "support/CorpusFiles.h"
 #include "support/ReferenceScanner.h"
 #include "support/StoreBuilder.h"
 #include "support/StoreInvariants.h"
@@ -14,13 +11,10 @@ namespace {
 
 std::vector<std::string> PascalFiles(std::size_t most) {
     std::vector<std::string> files;
-    const char* dir = std::getenv("KESTO_CORPUS");
-    if (dir == nullptr) return files;
-    std::ifstream list(std::string(dir) + "/files.txt");
-    for (std::string line; std::getline(list, line) && files.size() < most;) {
-        const auto dot = line.rfind('.');
-        const std::string ext = dot == std::string::npos ? "" : line.substr(dot);
-        if (ext == ".pas" || ext == ".pp" || ext == ".inc") files.push_back(line);
+    for (const std::string& name : test::CorpusFiles()) {
+        const auto dot = name.rfind('.');
+        const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+        if ((ext == ".pas" || ext == ".pp" || ext == ".inc") && files.size() < most) files.push_back(name);
     }
     return files;
 }
@@ -45,10 +39,7 @@ TEST(ParseRealFiles, PascalSourcesAgreeWithTheReference) {
         keywords.push_back({w, false});
     for (const std::string& name : files) {
         SCOPED_TRACE(name);
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        const std::vector<std::u16string> pars = ParagraphsOf(all.str());
+        const std::vector<std::u16string> pars = ParagraphsOf(test::ReadFile(name));
         TKestopad pad;
         test::ParseWithEngine(pad, pars, sections, keywords);
         const std::vector<int> expected = test::ReferenceLabels(pars, sections, keywords, pad.Delimiters());

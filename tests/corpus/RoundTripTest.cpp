@@ -1,35 +1,16 @@
 // Real files of this machine (the corpus script's list) load and save back byte for byte.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "support/CorpusFiles.h"
 #include "support/StoreInvariants.h"
 #include "textstore/ParagraphsList.h"
 
 namespace kesto {
 namespace {
-
-std::vector<std::string> CorpusFiles() {
-    const char* dir = std::getenv("KESTO_CORPUS");
-    if (dir == nullptr) return {};
-    std::ifstream list(std::string(dir) + "/files.txt");
-    std::vector<std::string> files;
-    for (std::string line; std::getline(list, line);)
-        if (!line.empty()) files.push_back(line);
-    return files;
-}
-
-std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 std::string Contents(TMemoryStream& stream) {
     return std::string(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
@@ -66,12 +47,12 @@ std::string RoundTrip(const std::string& bytes, bool ascii, TkpsLineBreak& kind)
 }
 
 TEST(RoundTrip, RealFilesComeBackByteForByte) {
-    const std::vector<std::string> files = CorpusFiles();
+    const std::vector<std::string> files = test::CorpusFiles();
     ASSERT_GE(files.size(), 200u) << "the corpus list (KESTO_CORPUS/files.txt) is missing or short";
     int mixed = 0;
     for (const std::string& name : files) {
         SCOPED_TRACE(name);
-        const std::string bytes = ReadFile(name);
+        const std::string bytes = test::ReadFile(name);
         TkpsLineBreak kind;
         const std::string saved = RoundTrip(bytes, true, kind);
         const std::string expected = WithBreaks(bytes, kind);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace kesto::test {
+
+// The real files the corpus script listed (KESTO_CORPUS/files.txt); none without the corpus.
+inline std::vector<std::string> CorpusFiles() {
+    const char* dir = std::getenv("KESTO_CORPUS");
+    if (dir == nullptr) return {};
+    std::ifstream list(std::string(dir) + "/files.txt");
+    std::vector<std::string> files;
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty()) files.push_back(line);
+    return files;
+}
+
+inline std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace kesto::test
