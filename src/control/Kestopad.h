@@ -283,6 +283,19 @@ public:
     void SetUnderline() { ToggleStaticStyle(21); }
     void SetHighlight() { ToggleStaticStyle(3); }
     void SetAltFont() { ToggleStaticStyle(4); }
+    // Lays a fixed dynamic attribute over Start..Stop (either order); with Collapsible the range
+    // folds as a section. Cursor is a classic cursor number.
+    void SetDynStyle(std::int32_t Start, std::int32_t Stop, TFontStyles Style, bool ContentDependant, std::int32_t Context,
+                     std::int16_t Cursor, TColor Backgnd, TColor Foregnd, bool Collapsible);
+    void SetDynStyle(TKestoNavigator& Start, TKestoNavigator& Stop, TFontStyles Style, bool ContentDependant,
+                     std::int32_t Context, std::int16_t Cursor, TColor Backgnd, TColor Foregnd, bool Collapsible);
+    // Takes away the attribute run in force at Pos; every attribute between two positions.
+    void ClearStyle(std::int32_t Pos);
+    void ClearStyleRange(std::int32_t FromRange, std::int32_t ToRange);
+    // A range with its dynamic attributes, as one string, and such a string put back over a
+    // range. A damaged string raises EKestopadError and changes nothing.
+    std::u16string DynText(std::int32_t Start, std::int32_t Stop);
+    void SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16string& DText);
     // Raises at the first inconsistency of the store's bookkeeping; changes nothing.
     void CheckIntegrity();
     // The most columns a caret or block may stand beyond a line's end.
@@ -601,6 +614,7 @@ private:
     std::int32_t fBlockStartCol = 0, fBlockStopCol = 0;
     bool fNoCheckFormat = false;  // insertions do not balance format codes
     bool fInStripCodes = false;   // an edit that removes stray codes: none are stripped after it
+    bool fInsertExactly = false;  // an insertion keeps its trailing blanks whatever the options
     bool fInUndo = false;         // an undo or redo is replaying
     TUndoHistory fUndo;
     std::int32_t fUndoGroup = 0;      // the group of the outermost update lock, 0 outside

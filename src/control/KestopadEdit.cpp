@@ -86,7 +86,7 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
     // What the edit replaces, for the history: recorded only once the insertion succeeded.
     const bool record = !Replay && !fInUndo && !ComponentState().Contains(csLoading) &&
                         !ComponentState().Contains(csDesigning) && fUndo.MaxLevel() != 0;
-    const bool trim = !Replay && fOptions.Contains(kpoDiscardTrailingSpaces);
+    const bool trim = !Replay && !fInsertExactly && fOptions.Contains(kpoDiscardTrailingSpaces);
     const std::int32_t selStart = fSelStart->Pos();
     const std::int32_t caret = fcp->Pos();
     std::u16string selected, blanksBefore;

@@ -2,18 +2,11 @@
 #include <algorithm>
 
 #include "control/Kestopad.h"
+#include "platform/Numbers.h"
 #include "platform/Utf16.h"
 #include "textstore/StyleCodes.h"
 
 namespace kesto {
-
-namespace {
-
-std::int32_t Clamp(std::int64_t v, std::int32_t lo, std::int32_t hi) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, lo, std::max(lo, hi)));
-}
-
-}  // namespace
 
 void TKestopad::SelectRange(std::int32_t Start, std::int32_t Stop) {
     fBlockSelection = false;

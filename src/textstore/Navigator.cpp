@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/Exceptions.h"
+#include "platform/Numbers.h"
 #include "textstore/CharClass.h"
 #include "textstore/ParagraphsList.h"
 #include "textstore/StyleCodes.h"
@@ -18,10 +19,6 @@ constexpr char16_t kLF = 10;
 // Steps taken from a proportional guess before the search turns to bisection, so a skewed
 // document (one huge paragraph among many short ones) never costs a linear walk.
 constexpr int kGuessSteps = 16;
-
-std::int32_t Clamp(std::int64_t v, std::int32_t lo, std::int32_t hi) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, lo, std::max(lo, hi)));
-}
 
 // The paragraph p for which neither before(p) (the target lies in an earlier paragraph) nor
 // after(p) (in a later one) holds, both monotone in p: a few steps from the guess, then bisection.

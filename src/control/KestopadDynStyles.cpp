@@ -1,0 +1,224 @@
+// Dynamic styling commands: a fixed attribute laid over a range, attributes taken away, and a
+// range copied out with its attributes and put back.
+#include <algorithm>
+#include <cstring>
+
+#include "control/Kestopad.h"
+#include "control/ScopeGuards.h"
+#include "platform/Numbers.h"
+#include "textstore/DynRange.h"
+
+namespace kesto {
+
+namespace {
+
+// The text-with-attributes layout: a slot count, then 124-byte slots (a record image and the
+// record's position relative to the text's start), then the text itself.
+constexpr std::size_t kHeaderBytes = 8;
+constexpr std::size_t kSlotBytes = 124;
+constexpr std::size_t kSlotPositionAt = 116;
+constexpr std::size_t kSlotUnits = kSlotBytes / 2;
+constexpr std::size_t kHeaderUnits = kHeaderBytes / 2;
+
+void PutInt32(std::u16string& s, std::size_t byte, std::int32_t v) {
+    auto* bytes = reinterpret_cast<unsigned char*>(s.data());
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) bytes[byte + static_cast<std::size_t>(i)] = static_cast<unsigned char>(u >> (8 * i));
+}
+
+std::int32_t GetInt32(const unsigned char* bytes) {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= std::uint32_t{bytes[i]} << (8 * i);
+    return static_cast<std::int32_t>(u);
+}
+
+void PutSlot(std::u16string& s, std::size_t k, const DynInfoRec& rec, std::int32_t position) {
+    const TDynInfoImage image = WriteDynInfoImage(rec);
+    const std::size_t at = kHeaderBytes + k * kSlotBytes;
+    std::memcpy(reinterpret_cast<unsigned char*>(s.data()) + at, image.data(), image.size());
+    PutInt32(s, at + kSlotPositionAt, position);
+}
+
+[[noreturn]] void RaiseDamaged(const std::string& What) { throw EKestopadError("Text with attributes damaged: " + What); }
+
+struct TImportedSlot {
+    DynInfoRec Rec;
+    std::int32_t Position;
+};
+
+// Reads and checks every slot before anything is changed. Outside bytes never bring fold
+// state or keyword data with them: an imported attribute is a plain fixed one.
+std::vector<TImportedSlot> ReadSlots(const std::u16string& DText, std::size_t& TextStart) {
+    const std::size_t bytes = DText.size() * 2;
+    if (bytes < kHeaderBytes) RaiseDamaged("it is too short for its header");
+    const auto* data = reinterpret_cast<const unsigned char*>(DText.data());
+    const std::int32_t n = GetInt32(data);
+    if (n < 1) RaiseDamaged("it announces " + std::to_string(n) + " attributes");
+    if (static_cast<std::uint64_t>(n) > (bytes - kHeaderBytes) / kSlotBytes)
+        RaiseDamaged("it is too short for its " + std::to_string(n) + " attributes");
+    TextStart = kHeaderUnits + static_cast<std::size_t>(n) * kSlotUnits;
+    const auto textLength = static_cast<std::int64_t>(DText.size() - TextStart);
+    std::vector<TImportedSlot> slots;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
+        const unsigned char* slot = data + kHeaderBytes + k * kSlotBytes;
+        TImportedSlot s{ReadDynInfoImage(std::span<const unsigned char, DynInfoImageSize>(slot, DynInfoImageSize)),
+                        GetInt32(slot + kSlotPositionAt)};
+        const std::int32_t previous = slots.empty() ? 0 : slots.back().Position;
+        if (s.Position < previous || s.Position > textLength || (k == 0 && s.Position != 0))
+            RaiseDamaged("attribute " + std::to_string(k) + " stands at " + std::to_string(s.Position) + ", outside its text or out of order");
+        DynInfoRec& r = s.Rec;
+        r.DynOffset = 0;
+        r.Level = -1;
+        r.DynStyle &= static_cast<std::uint8_t>(~kDynContentDependent);
+        r.CollpsLevel = 0;
+        r.CollpsState = {};
+        r.KeyIndex.fill(0);
+        r.SetKlen(0);
+        slots.push_back(s);
+    }
+    return slots;
+}
+
+}  // namespace
+
+void TKestopad::SetDynStyle(TKestoNavigator& Start, TKestoNavigator& Stop, TFontStyles Style, bool ContentDependant,
+                            std::int32_t Context, std::int16_t Cursor, TColor Backgnd, TColor Foregnd, bool Collapsible) {
+    DynInfoRec rec;
+    rec.DynStyle = static_cast<std::uint8_t>(Style.Bits() & 0x3F) | (ContentDependant ? kDynContentDependent : 0);
+    rec.Level = -1;
+    if (Collapsible) rec.CollpsState.Include(kpdCollapsible);
+    rec.Backgnd = Backgnd;
+    rec.Foregnd = Foregnd;
+    rec.Context = Context;
+    rec.Cursor = Cursor;
+    const std::int32_t low = std::min(Start.Pos(), Stop.Pos());
+    const std::int32_t highPar = std::max(Start.ParNumber(), Stop.ParNumber());
+    ApplyDynRange(*fParagraphs, Start, Stop, rec, true, true);
+    ForgetNavIndexes(fNavigators, low, highPar);
+    if (fLockedCount == 0) UpdateAfterChange();
+}
+
+void TKestopad::SetDynStyle(std::int32_t Start, std::int32_t Stop, TFontStyles Style, bool ContentDependant,
+                            std::int32_t Context, std::int16_t Cursor, TColor Backgnd, TColor Foregnd, bool Collapsible) {
+    if (Stop < Start) std::swap(Start, Stop);
+    ftmpnav1->SetPos(Clamp(Start, 0, CharCount()));
+    ftmpnav2->SetPos(Clamp(Stop, 0, CharCount()));
+    SetDynStyle(*ftmpnav1, *ftmpnav2, Style, ContentDependant, Context, Cursor, Backgnd, Foregnd, Collapsible);
+}
+
+void TKestopad::ClearStyle(std::int32_t Pos) {
+    ftmpnav1->SetPos(Clamp(Pos, 0, CharCount()));
+    if (!ftmpnav1->DynAttr().IsActive()) return;
+    BeginUpdate();
+    ftmpnav2->Assign(*ftmpnav1);
+    ftmpnav1->BackToDyn(0);
+    if (ftmpnav2->ForwardToDyn(CharCount()))
+        ftmpnav2->RightOfDyn();
+    else
+        ftmpnav2->SetPos(CharCount());
+    const std::int32_t from = ftmpnav1->Pos();
+    ApplyDynRange(*fParagraphs, *ftmpnav1, *ftmpnav2, NullDyn, false, true);
+    ForgetNavIndexes(fNavigators, from, ftmpnav2->ParNumber());
+    EndUpdate();
+}
+
+void TKestopad::ClearStyleRange(std::int32_t FromRange, std::int32_t ToRange) {
+    FromRange = Clamp(FromRange, 0, CharCount());
+    ToRange = Clamp(ToRange, FromRange, CharCount());
+    BeginUpdate();
+    ftmpnav1->SetPos(FromRange);
+    ftmpnav2->Assign(*ftmpnav1);
+    while (ftmpnav2->Pos() < ToRange) {
+        if (ftmpnav2->ForwardToDyn(ToRange))
+            ftmpnav2->RightOfDyn();
+        else
+            ftmpnav2->SetPos(ToRange);
+    }
+    ApplyDynRange(*fParagraphs, *ftmpnav1, *ftmpnav2, NullDyn, false, true);
+    ForgetNavIndexes(fNavigators, FromRange, ftmpnav2->ParNumber());
+    EndUpdate();
+}
+
+std::u16string TKestopad::DynText(std::int32_t Start, std::int32_t Stop) {
+    if (Stop < Start) std::swap(Start, Stop);
+    // Clamped before anything is sized: the text copied is all there is of the range.
+    Start = Clamp(Start, 0, CharCount());
+    Stop = Clamp(Stop, 0, CharCount());
+    if (Start == Stop) return {};
+    // Ends between a CR and its LF take the whole break, as edits do: half a break would come
+    // back as a whole one and shift every attribute after it.
+    const auto insideBreak = [&](std::int32_t Pos) {
+        ftmpnav1->SetPos(Pos);
+        return ftmpnav1->ParOffset() > ParGetLength(ftmpnav1->Par());
+    };
+    if (insideBreak(Start)) --Start;
+    if (insideBreak(Stop)) ++Stop;
+    std::size_t n = 1;
+    ftmpnav1->SetPos(Start);
+    while (ftmpnav1->ForwardToDyn(Stop)) {
+        ftmpnav1->RightOfDyn();
+        ++n;
+    }
+    const auto length = static_cast<std::size_t>(Stop - Start);
+    std::u16string result(kHeaderUnits + n * kSlotUnits + length, u'\0');
+    PutInt32(result, 0, static_cast<std::int32_t>(n));
+    ftmpnav1->SetPos(Start);
+    PutSlot(result, 0, ftmpnav1->DynAttr(), 0);
+    for (std::size_t k = 1; ftmpnav1->ForwardToDyn(Stop); ++k) {
+        ftmpnav1->RightOfDyn();
+        PutSlot(result, k, ftmpnav1->DynAttr(), ftmpnav1->Pos() - Start);
+    }
+    ftmpnav1->SetPos(Start);
+    // The buffer has room for the terminating zero GetTextBuf writes: the string's own.
+    ftmpnav1->GetTextBuf(result.data() + kHeaderUnits + n * kSlotUnits, static_cast<std::int32_t>(length));
+    return result;
+}
+
+void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16string& DText) {
+    if (DText.empty()) return;
+    std::size_t textStart = 0;
+    const std::vector<TImportedSlot> slots = ReadSlots(DText, textStart);
+    const std::u16string text = DText.substr(textStart);
+    const auto alive = fAlive;
+
+    TKestoNavigator a(this), b(this);
+    a.Assign(*fSelStart);
+    b.Assign(*fSelStop);
+    const bool backwards = fSelLen < 0;
+    BeginUpdate();
+    {
+        SetSelStart(Clamp(Start, 0, CharCount()));
+        SetSelLength(Clamp(Stop, 0, CharCount()) - SelStart());
+        const std::int32_t p = fSelStart->Pos();
+        {
+            // The text goes in exactly as given, so that the attributes line up with it.
+            const TRestored<bool> exact(fInsertExactly, true, fAlive);
+            const TRestored<bool> noCheck(fNoCheckFormat, true, fAlive);
+            const TRestored<bool> noStrip(fInStripCodes, true, fAlive);
+            SetSelTextBuf(text.c_str());
+        }
+        if (!*alive) return;
+        // A handler may have put in other text: no attribute reaches past what went in.
+        const std::int32_t end = fSelStop->Pos();
+        for (const TImportedSlot& slot : slots) {
+            fSelStart->SetPos(std::min(p + slot.Position, end));
+            fSelStop->SetPos(end);
+            ApplyDynRange(*fParagraphs, *fSelStart, *fSelStop, slot.Rec, slot.Rec.IsActive(), false);
+        }
+        fSelStart->Assign(*fSelStop);
+        ForgetNavIndexes(fNavigators, p, fSelStop->ParNumber());
+        fcp = fSelStart;
+        fSelLen = 0;
+        const std::int32_t span = b.Pos() - a.Pos();
+        if (backwards) {
+            SetSelStart(b.Pos());
+            SetSelLength(-span);
+        } else {
+            SetSelStart(a.Pos());
+            SetSelLength(span);
+        }
+    }
+    EndUpdate();
+}
+
+}  // namespace kesto

@@ -1,0 +1,269 @@
+// Styling commands: static code pairs against a model that applies the codes, fixed dynamic
+// attributes laid and taken away, and text with attributes copied out and put back.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/Utf16.h"
+#include "support/PadFixture.h"
+#include "textstore/StyleCodes.h"
+
+namespace kesto {
+namespace {
+
+std::unique_ptr<TKestopad> StyledPad(const std::u16string& text) {
+    auto pad = test::MakePad(400);
+    pad->SetStaticFormat(true);
+    test::LoadText(*pad, text);
+    return pad;
+}
+
+// The static style before every position: each code toggles its style from there on, across
+// paragraph ends.
+std::vector<TFontStyles> ModelStyles(const std::u16string& text) {
+    std::vector<TFontStyles> styles;
+    TFontStyles style;
+    for (const char16_t c : text) {
+        styles.push_back(style);
+        ToggleStyleCode(style, c);
+    }
+    styles.push_back(style);
+    return styles;
+}
+
+TEST(Styling, StaticCommandsWrapTheSelectionInAPairOfCodes) {
+    struct TCommand {
+        void (TKestopad::*Run)();
+        char16_t Code;
+    };
+    const TCommand commands[] = {{&TKestopad::SetBold, 2}, {&TKestopad::SetItalic, 1}, {&TKestopad::SetUnderline, 21},
+                                 {&TKestopad::SetHighlight, 3}, {&TKestopad::SetAltFont, 4}};
+    const std::u16string texts[] = {u"plain text\r\nand more", u"a\x02" u"bold\x02 b\r\nc\x01it\r\nalic\x01 d", u"\x03x\x15y\r\n\x15\x03z"};
+    for (const std::u16string& text : texts) {
+        const auto n = static_cast<std::int32_t>(text.size());
+        for (const TCommand& command : commands) {
+            for (const auto& [from, to] : {std::pair{0, n}, std::pair{2, 9}, std::pair{9, 2}, std::pair{n - 3, 4}, std::pair{5, 5}}) {
+                SCOPED_TRACE(ToUtf8(text) + " code " + std::to_string(command.Code) + " " + std::to_string(from) + ".." + std::to_string(to));
+                auto pad = StyledPad(text);
+                pad->SetSelStart(from);
+                pad->SetSelLength(to - from);
+                const std::int32_t start = pad->SelStart() + std::min(0, pad->SelLength());
+                const std::int32_t stop = start + std::abs(pad->SelLength());
+                ((*pad).*command.Run)();
+                const std::u16string code(1, command.Code);
+                const std::u16string expected = text.substr(0, static_cast<std::size_t>(start)) + code +
+                                                text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(stop - start)) +
+                                                code + text.substr(static_cast<std::size_t>(stop));
+                // A pair that meets a code of its kind may cancel out with it; what shows is the
+                // same either way: every character in the style the codes give it.
+                const std::u16string actual = pad->Text();
+                ASSERT_EQ(ToUtf8(StripFormatCodes(actual)), ToUtf8(StripFormatCodes(expected)));
+                const std::vector<TFontStyles> model = ModelStyles(expected);
+                std::vector<std::uint64_t> shown, wanted;
+                TKestoNavigator nav(pad.get());
+                for (std::size_t i = 0; i < actual.size(); ++i) {
+                    if (IsFormatCode(actual[i])) continue;
+                    nav.SetPos(static_cast<std::int32_t>(i));
+                    shown.push_back(nav.Style().Bits());
+                }
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    if (!IsFormatCode(expected[i])) wanted.push_back(model[i].Bits());
+                EXPECT_EQ(shown, wanted);
+                if (actual != expected) continue;
+                // The new text selected, the caret at the end it was at; an empty pair keeps the
+                // caret between its codes.
+                if (from == to) {
+                    EXPECT_EQ(pad->SelStart(), start + 1);
+                    EXPECT_EQ(pad->SelLength(), 0);
+                } else {
+                    EXPECT_EQ(pad->SelStart(), from < to ? start : stop + 2);
+                    EXPECT_EQ(pad->SelLength(), from < to ? stop - start + 2 : start - stop - 2);
+                }
+                EXPECT_NO_THROW(pad->CheckIntegrity());
+            }
+        }
+    }
+    // Nothing without static formatting.
+    auto pad = test::MakePad(400);
+    test::LoadText(*pad, u"abc");
+    pad->SelectAll();
+    pad->SetItalic();
+    EXPECT_EQ(ToUtf8(pad->Text()), "abc");
+}
+
+// The look of the character at each position of a range: what painting takes from the attribute.
+struct TLook {
+    bool Active;
+    std::uint8_t Style;
+    TColor Back, Fore;
+    std::int32_t Context;
+    std::int16_t Cursor;
+    friend bool operator==(const TLook&, const TLook&) = default;
+};
+
+std::vector<TLook> Looks(TKestopad& pad, std::int32_t start, std::int32_t stop) {
+    std::vector<TLook> looks;
+    TKestoNavigator nav(&pad);
+    for (std::int32_t i = start; i < stop; ++i) {
+        nav.SetPos(i);
+        nav.RightOfDyn();
+        const DynInfoRec r = nav.DynAttr();
+        looks.push_back(r.IsActive() ? TLook{true, static_cast<std::uint8_t>(r.DynStyle & 0x3F), r.Backgnd, r.Foregnd, r.Context, r.Cursor}
+                                     : TLook{false, 0, 0, 0, 0, 0});  // an inactive record's fields paint nothing
+    }
+    return looks;
+}
+
+TEST(Styling, FixedAttributesAreLaidAndTakenAway) {
+    auto pad = test::MakePad(400);
+    test::LoadText(*pad, u"0123456789abcdef");
+    pad->SetDynStyle(10, 5, {fsBold}, false, 7, -21, clRed, clBlue, false);
+    test::TDynamicAttributes a = test::DynamicAttributes(*pad, 0);
+    ASSERT_EQ(a.records.size(), 2u);
+    EXPECT_EQ(a.records[0].DynOffset, 5);
+    EXPECT_EQ(a.records[0].DynStyle, kDynActive | 1);
+    EXPECT_EQ(a.records[0].Level, -1);
+    EXPECT_EQ(a.records[0].Context, 7);
+    EXPECT_EQ(a.records[1].DynOffset, 10);
+    EXPECT_FALSE(a.records[1].IsActive());
+
+    // Typing inside extends it; clearing it brings back what was before.
+    pad->SetSelStart(7);
+    pad->SetSelText(u"xy");
+    std::vector<TLook> looks = Looks(*pad, 0, pad->CharCount());
+    for (std::int32_t i = 0; i < pad->CharCount(); ++i) EXPECT_EQ(looks[static_cast<std::size_t>(i)].Active, i >= 5 && i < 12) << i;
+    pad->ClearStyle(8);
+    EXPECT_EQ(test::DynamicAttributes(*pad, 0).records.size(), 0u);
+
+    // A range to the text end has no closing record; clearing it takes it all.
+    pad->SetDynStyle(3, pad->CharCount(), {fsItalic}, false, 0, 0, clNone, clNone, false);
+    EXPECT_EQ(test::DynamicAttributes(*pad, 0).records.size(), 1u);
+    pad->ClearStyle(pad->CharCount() - 1);
+    EXPECT_EQ(test::DynamicAttributes(*pad, 0).records.size(), 0u);
+
+    // Across paragraphs: the inner ones share the attribute; clearing a range inside restores
+    // the look after it.
+    test::LoadText(*pad, u"aaaa\r\nbbbb\r\ncccc\r\ndddd\r\neeee");
+    pad->SetDynStyle(14, 27, {fsUnderline}, false, 1, 0, clNone, clGreen, false);
+    EXPECT_TRUE(test::DynamicAttributes(*pad, 3).start.IsActive());
+    EXPECT_EQ(ParGetStartDyn(pad->IParList().ParPtr(3)), ParGetStartDyn(pad->IParList().ParPtr(4)));
+    const std::vector<TLook> before = Looks(*pad, 0, pad->CharCount());
+    pad->ClearStyleRange(13, 15);
+    const std::vector<TLook> after = Looks(*pad, 0, pad->CharCount());
+    const TLook none{false, 0, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], i >= 13 && i < 15 ? none : before[i]) << i;
+    EXPECT_NO_THROW(pad->CheckIntegrity());
+}
+
+std::unique_ptr<TKestopad> HighlightedPad() {
+    auto pad = test::MakePad(400);
+    pad->SetStaticFormat(true);
+    test::UsePascalHighlighting(*pad);
+    test::LoadText(*pad, u"procedure P; { a comment\r\nover lines } begin\r\n  if x then \x02y\x02 := 'str'; // end\r\n"
+                         u"end;\r\nvar q: integer;\r\n(* more *) begin end.");
+    pad->SetDynStyle(30, 52, {fsBold, fsAltFont}, true, 3, -21, clYellow, clNone, false);
+    return pad;
+}
+
+TEST(Styling, TextWithAttributesRoundTrips) {
+    auto from = HighlightedPad();
+    std::mt19937 random(1221);
+    for (int round = 0; round < 60; ++round) {
+        const auto a = static_cast<std::int32_t>(random() % (from->CharCount() + 1));
+        const auto b = static_cast<std::int32_t>(random() % (from->CharCount() + 1));
+        std::int32_t start = std::min(a, b), stop = std::max(a, b);
+        SCOPED_TRACE(std::to_string(start) + ".." + std::to_string(stop));
+        const std::u16string d = from->DynText(b, a);
+        if (start == stop) {
+            EXPECT_TRUE(d.empty());
+            continue;
+        }
+        // An end between a CR and its LF takes the whole break.
+        const auto betweenCrLf = [&](std::int32_t pos) { return from->GetTextPart(pos - 1, pos + 1) == u"\r\n"; };
+        if (betweenCrLf(start)) --start;
+        if (betweenCrLf(stop)) ++stop;
+        const std::u16string text = from->GetTextPart(start, stop);
+        // Into another control, without highlighting of its own, over a range of its text.
+        auto to = test::MakePad(400);
+        to->SetStaticFormat(true);
+        test::LoadText(*to, u"head\r\ntail");
+        to->SetDynStyle(2, 8, {fsItalic}, false, 9, 0, clNone, clNone, false);
+        const std::vector<TLook> tailBefore = Looks(*to, 3, to->CharCount());
+        to->SetDynText(3, 3, d);
+        EXPECT_EQ(ToUtf8(to->GetTextPart(3, 3 + stop - start)), ToUtf8(text));
+        EXPECT_EQ(Looks(*to, 3, 3 + stop - start), Looks(*from, start, stop));
+        EXPECT_EQ(Looks(*to, 3 + stop - start, to->CharCount()), tailBefore);
+        EXPECT_NO_THROW(to->CheckIntegrity());
+        to->Undo();
+        EXPECT_EQ(ToUtf8(to->Text()), "head\r\ntail");
+    }
+    // Without records inside: one slot and 66 units before the text.
+    auto plain = test::MakePad(400);
+    test::LoadText(*plain, u"abcdef");
+    EXPECT_EQ(plain->DynText(1, 4).size(), 66u + 3u);
+    // Beyond the text the range is what there is.
+    EXPECT_EQ(plain->DynText(4, 1000), plain->DynText(4, 6));
+}
+
+TEST(Styling, ImportedAttributesAreFixedOnesAndNothingMore) {
+    auto from = test::MakePad(400);
+    test::LoadText(*from, u"abcdef");
+    from->SetDynStyle(1, 3, {fsBold}, false, 5, 0, clNone, clNone, false);
+    std::u16string d = from->DynText(0, 6);
+    // Slot 1 (the bold record) made to claim fold state, keyword data and content dependence.
+    auto* bytes = reinterpret_cast<unsigned char*>(d.data()) + 8 + 124;
+    bytes[4] |= kDynContentDependent;  // DynStyle
+    bytes[5] = 3;                      // Level
+    bytes[6] = 4;                      // CollpsLevel
+    bytes[7] = 3;                      // CollpsState: collapsible, collapsed
+    bytes[22] = 7;                     // KeyIndex[0]
+    bytes[54] = 2;                     // StartKlen
+    auto to = test::MakePad(400);
+    to->SetDynText(0, 0, d);
+    const test::TDynamicAttributes a = test::DynamicAttributes(*to, 0);
+    ASSERT_EQ(a.records.size(), 2u);
+    const DynInfoRec& r = a.records[0];
+    EXPECT_EQ(r.DynOffset, 1);
+    EXPECT_EQ(r.DynStyle, kDynActive | 1);
+    EXPECT_EQ(r.Level, -1);
+    EXPECT_EQ(r.CollpsLevel, 0);
+    EXPECT_TRUE(r.CollpsState.Empty());
+    EXPECT_EQ(r.KeyIndex[0], 0);
+    EXPECT_EQ(r.Klen(), 0u);
+    EXPECT_EQ(r.Context, 5);
+}
+
+TEST(Styling, DamagedTextWithAttributesIsRefused) {
+    auto from = HighlightedPad();
+    const std::u16string good = from->DynText(5, 60);
+    std::mt19937 random(2112);
+    for (int round = 0; round < 400; ++round) {
+        std::u16string d;
+        switch (round % 3) {
+            case 0:  // random units
+                d.resize(random() % 300);
+                for (char16_t& c : d) c = static_cast<char16_t>(random());
+                if (d.size() >= 2 && round % 2 == 0) d[0] = static_cast<char16_t>(random() % 6), d[1] = 0;
+                break;
+            case 1:  // cut short
+                d = good.substr(0, random() % good.size());
+                break;
+            default:  // a few units changed
+                d = good;
+                for (int k = 0; k < 3; ++k) d[random() % d.size()] = static_cast<char16_t>(random());
+                break;
+        }
+        auto to = test::MakePad(400);
+        test::LoadText(*to, u"some text\r\nto replace");
+        try {
+            to->SetDynText(2, 12, d);
+        } catch (const EKestopadError& e) {
+            EXPECT_EQ(ToUtf8(to->Text()), "some text\r\nto replace") << e.what();
+            EXPECT_TRUE(std::string(e.what()).starts_with("Text with attributes damaged: ")) << e.what();
+        }
+        ASSERT_NO_THROW(to->CheckIntegrity()) << round;
+    }
+}
+
+}  // namespace
+}  // namespace kesto
