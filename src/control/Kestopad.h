@@ -153,9 +153,11 @@ public:
     // in background steps. Switching to umImmediate lays out all that is pending first.
     TkpUpdateMode UpdateMode() const { return fUpdateMode; }
     void SetUpdateMode(TkpUpdateMode v);
-    // Stops the background formatting for good; the application calls it at shutdown.
+    // Stops the background formatting until the window is made anew; the application calls it
+    // at shutdown, before the control goes away.
     void Finalize();
-    // The least milliseconds between two OnProgress calls of a long layout.
+    // The least milliseconds between two OnProgress calls of a long layout or of background
+    // formatting.
     std::uint32_t ProgressInterval = 300;
     bool WantTabs = true;
     bool EnableHotKeys = true;
@@ -681,7 +683,7 @@ private:
     bool fKeywordsUpperCase = false;
     TRect fSkippedPaint;
     TkpUpdateMode fUpdateMode = umBackground;
-    std::unique_ptr<TkpFormatThread> fFormatThread;  // while background steps may run
+    std::unique_ptr<TkpFormatThread> fFormatThread;  // in umBackground while the window exists
 
     // Parsing.
     TByteSet fDelimiters;

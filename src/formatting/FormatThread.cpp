@@ -3,7 +3,7 @@
 namespace kesto {
 
 void TkpFormatThread::Signal() {
-    if (fStepPosted || fMemo.View() == nullptr) return;
+    if (fStepPosted) return;
     fStepPosted = true;
     fMemo.View()->PostMessage(kStepMessage, 0, 0);
 }

@@ -11,7 +11,8 @@ namespace kesto {
 // step, the message kStepMessage posted to its window, so the step runs on the user-interface
 // thread after the input and paint events queued before it. Signals given before that step
 // arrives make the one step, as an auto-reset event would. No thread of its own is needed:
-// posting never blocks, so dropping the pacer never waits for anything.
+// posting never blocks, so dropping the pacer never waits for anything. It lives while the
+// control has its window.
 class TkpFormatThread {
 public:
     static constexpr std::uint32_t kStepMessage = WM_USER + 1;

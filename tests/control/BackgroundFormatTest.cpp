@@ -3,7 +3,10 @@
 // what laying out at once builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -232,6 +235,36 @@ TEST(Background, TextBelowANewlyOpenedCommentIsParsedAgain) {
     ViewOf(*pad).PumpMessages();
     EXPECT_TRUE(AllLaidOut(*pad));
     EXPECT_EQ(Built(*pad), BuiltAtOnce(text));
+}
+
+// Random edits, some under a lock, between single steps and paints: the store stays consistent
+// and, once the steps have run out, holds what laying the final text out at once gives.
+TEST(Background, RandomEditsBetweenStepsEndAsLayingOutAtOnce) {
+    test::TSteppingClock clock;
+    const char16_t* pieces[] = {u"{", u"}", u"(*", u"*)", u"'", u"//", u"\r\n", u"begin ", u"end", u" x y z", u"\r\n{ a }\r\n"};
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+        auto pad = BackgroundPad();
+        test::LoadText(*pad, Document(12));
+        THeadlessView& view = ViewOf(*pad);
+        for (int op = 0; op < 60; ++op) {
+            const bool locked = pick(0, 4) == 0;
+            if (locked) pad->BeginUpdate();
+            const std::int32_t at = pick(0, pad->CharCount());
+            pad->SetSelStart(at);
+            pad->SetSelLength(pick(0, 3) == 0 ? std::min(pick(1, 40), pad->CharCount() - at) : 0);
+            pad->SetSelText(pieces[pick(0, static_cast<int>(std::size(pieces)) - 1)]);
+            if (locked && pick(0, 1) == 0) view.DeliverNext();  // a step that finds the lock
+            if (locked) pad->EndUpdate();
+            for (int steps = pick(0, 2); steps > 0; --steps) view.DeliverNext();
+            if (pick(0, 3) == 0) view.Update();
+            ASSERT_STORE_OK(pad->IParList()) << "seed " << seed << " op " << op;
+        }
+        view.PumpMessages();
+        ASSERT_TRUE(AllLaidOut(*pad)) << "seed " << seed;
+        EXPECT_EQ(Built(*pad), BuiltAtOnce(pad->Text())) << "seed " << seed;
+    }
 }
 
 // Whatever was done last, a range with nothing in it reads as done: FormatCompleted is the
