@@ -37,6 +37,7 @@ TKestopad::TKestopad(TComponent* AOwner)
     fParagraphs->Add(empty);
     fParagraphs->fTrueLineCount = 1;
     fParagraphs->fVisibleLineCount = 1;
+    fParagraphs->ClearPending();
     fDelimiters = {9, 10, 13, ' ', '$', '%', '&', ',', '.', '/', ':', ';', '<', '=', '>'};
 
     Font().SetName(u"Arial");
@@ -101,6 +102,7 @@ void TKestopad::CreateHandle() {
     fLineWidth = ClientWidth();
     fLineBmp = GraphicsBackend().CreateBitmap(fLineWidth, std::max(1, fLineHeight));
     UpdateFontMetrics();
+    StartFormatThread();
     RestartView();
 }
 
@@ -122,6 +124,7 @@ bool TKestopad::RestartView() {
 
 void TKestopad::DestroyWindowHandle() {
     fLineBmp.reset();
+    fFormatThread.reset();  // its steps go to the window
     fFocused = false;  // the focus goes with the window
     TWinControl::DestroyWindowHandle();
 }
@@ -411,6 +414,24 @@ void TKestopad::SetHighlighter(TKestoHighlighter* Value) {
     }
     fHighlighter = Value;
     if (fHighlighter != nullptr) fHighlighter->MemoList.push_back(this);
+    ReApplyWhileDesigning();
+}
+
+void TKestopad::SetApplyKeyWords(bool v) {
+    if (v == fApplyKeyWords) return;
+    fApplyKeyWords = v;
+    ReApplyWhileDesigning();
+}
+
+void TKestopad::SetApplyStartStopKeys(bool v) {
+    if (v == fApplyStartStopKeys) return;
+    fApplyStartStopKeys = v;
+    ReApplyWhileDesigning();
+}
+
+void TKestopad::ReApplyWhileDesigning() {
+    const TComponentState state = ComponentState();
+    if (state.Contains(csDesigning) && !state.Contains(csLoading)) ReApplyKeywords();
 }
 
 const char16_t* TKestopad::GetUpText(ParInfo* Par, std::int32_t ParNb, std::int32_t Start, std::int32_t Len) {

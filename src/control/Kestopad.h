@@ -12,6 +12,7 @@
 #include "control/KestopadTypes.h"
 #include "control/NotifyList.h"
 #include "control/UndoHistory.h"
+#include "formatting/FormatThread.h"
 #include "formatting/Highlighter.h"
 #include "formatting/KeywordList.h"
 #include "formatting/ParseHost.h"
@@ -149,8 +150,15 @@ public:
     // Keywords shown in capitals (A to Z); they are measured as shown.
     bool KeywordsUpperCase() const { return fKeywordsUpperCase; }
     void SetKeywordsUpperCase(bool v);
+    // When pending paragraphs are laid out and parsed: at once, when something needs them, or
+    // in background steps. Switching to umImmediate lays out all that is pending first.
     TkpUpdateMode UpdateMode() const { return fUpdateMode; }
-    void SetUpdateMode(TkpUpdateMode v) { fUpdateMode = v; }
+    void SetUpdateMode(TkpUpdateMode v);
+    // Stops the background formatting until the window is made anew; the application calls it
+    // at shutdown, before the control goes away.
+    void Finalize();
+    // The least milliseconds between two OnProgress calls of a long layout or of background
+    // formatting.
     std::uint32_t ProgressInterval = 300;
     bool WantTabs = true;
     bool EnableHotKeys = true;
@@ -174,9 +182,11 @@ public:
     TkpUpperCase UpperCaseType() const { return fUpperCaseType; }
     void SetUpperCaseType(TkpUpperCase v);
     bool ApplyKeyWords() const override { return fApplyKeyWords; }
-    void SetApplyKeyWords(bool v) { fApplyKeyWords = v; }
+    // The two switches gate the control's own lists, never the highlighter's; at run time a new
+    // value shows after ReApplyKeywords.
+    void SetApplyKeyWords(bool v);
     bool ApplyStartStopKeys() const override { return fApplyStartStopKeys; }
-    void SetApplyStartStopKeys(bool v) { fApplyStartStopKeys = v; }
+    void SetApplyStartStopKeys(bool v);
     TKestoHighlighter* Highlighter() const override { return fHighlighter; }
     void SetHighlighter(TKestoHighlighter* Value) override;
     const char16_t* GetUpText(ParInfo* Par, std::int32_t ParNb, std::int32_t Start, std::int32_t Len) override;
@@ -447,6 +457,19 @@ private:
     // The x of offset Offset on a laid-out line, as the caret stands there.
     std::int32_t LineX(ParInfo* Par, const LineInfo& Line, std::int32_t Offset);
     void ParseStartStopUpTo(std::int32_t ParNb);
+    // FormatPars that, given a deadline tick, stops at the first paragraph found past it (one
+    // at least is handled) and parses sections paragraph by paragraph.
+    void FormatParsUntil(std::int32_t StartPar, std::int32_t StopPar, bool ReportProgress, bool Force,
+                         std::optional<std::uint32_t> Deadline);
+    // Lays out the whole pending range, which the section pass may lengthen meanwhile.
+    void FormatPending(bool ReportProgress);
+    // Background formatting; see its file.
+    void StartFormatThread();
+    void SignalFormatThread();
+    void FormatStep();
+    // Highlighter and switch changes re-parse at once only in a designer.
+    void ReApplyWhileDesigning();
+    static constexpr std::uint32_t kStepMilliseconds = 25;
     // Lays out one paragraph from line FirstLine on; see the layout file.
     void FormatParagraph(TCanvas* Canvas, bool SetupFontFirst, std::int32_t& LineCount, std::int32_t& LineDelta,
                          bool Complete, std::int32_t& LastLine, std::int32_t& FirstLine, std::int32_t ParNb,
@@ -694,6 +717,7 @@ private:
     bool fKeywordsUpperCase = false;
     TRect fSkippedPaint;
     TkpUpdateMode fUpdateMode = umBackground;
+    std::unique_ptr<TkpFormatThread> fFormatThread;  // in umBackground while the window exists
 
     // Parsing.
     TByteSet fDelimiters;

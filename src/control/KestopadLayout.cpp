@@ -102,6 +102,11 @@ void TKestopad::FormatParagraph(TCanvas* Canvas, bool SetupFontFirst, std::int32
 }
 
 void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool ReportProgress, bool Force) {
+    FormatParsUntil(StartPar, StopPar, ReportProgress, Force, std::nullopt);
+}
+
+void TKestopad::FormatParsUntil(std::int32_t StartPar, std::int32_t StopPar, bool ReportProgress, bool Force,
+                                std::optional<std::uint32_t> Deadline) {
     TParagraphsList& list = *fParagraphs;
     StopPar = std::min(StopPar, list.Count() - 1);
     const std::int32_t pendingStart = list.fUpdateStartPar;
@@ -109,7 +114,9 @@ void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool Rep
     StartPar = std::max(StartPar, 0);
     if (StopPar < StartPar) return;
     const bool progress = ReportProgress && OnProgress;
-    if (!progress) ParseStartStopUpTo(StopPar);
+    // A run that may stop early or report on its way parses only as far as it gets.
+    const bool parseEach = progress || Deadline.has_value();
+    if (!parseEach) ParseStartStopUpTo(StopPar);
 
     const auto alive = fAlive;
     const TRaisedFlag noPaint(fNoPaint, fAlive);
@@ -122,11 +129,16 @@ void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool Rep
     std::int32_t totalChange = 0, visibleChange = 0;
     bool laidOut = false, caretLaidOut = false;
     for (std::int32_t i = StartPar; i <= StopPar; ++i) {
+        if (Deadline && i > StartPar && static_cast<std::int32_t>(GetTickCount() - *Deadline) >= 0) {
+            StopPar = i - 1;
+            break;
+        }
         ParInfo* par = list.ParPtr(i);
         if (i > StartPar) par->StartLine = running;
         const bool hidden = par->ParState.Contains(kppHidden);
         if (!Force && par->ParState.Contains(kppFormatted)) {
             if (!hidden) running += ParGetLineCount(par);
+            list.PendingDone(i);
             continue;
         }
         if (progress) {
@@ -137,6 +149,8 @@ void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool Rep
                 if (!*alive) return;
                 fLayoutExt = -1;  // the handler may have used the canvas
             }
+        }
+        if (parseEach) {
             ParseStartStopUpTo(i);
             par = list.ParPtr(i);
         }
@@ -146,7 +160,7 @@ void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool Rep
         totalChange += lineDelta;
         if (!hidden) visibleChange += lineDelta;
         if (i == caretPar) caretLaidOut = true;
-        list.fUpdateStartPar = std::max(list.fUpdateStartPar, i + 1);
+        list.PendingDone(i);
         if (!hidden) running += lineCount;
     }
 
@@ -176,11 +190,7 @@ void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool Rep
     }
     if (laidOut) KeepLineHeightCapped();
     if (fLockedCount == 0) RepaintSkipped();
-    if (StartPar == pendingStart) {
-        if (progress && list.fUpdateStartPar >= list.Count()) Fire(OnProgress, this);
-    } else {
-        list.fUpdateStartPar = pendingStart;
-    }
+    if (progress && StartPar == pendingStart && !list.HasPending()) Fire(OnProgress, this);
 }
 
 void TKestopad::UpdateAfterChange() {
@@ -233,9 +243,10 @@ void TKestopad::UpdateAfterChange() {
             last = next;
         }
     }
-    const std::int32_t oldPending = list.fUpdateStartPar;
-    list.fUpdateStartPar = oldPending == p ? last + 1 : std::min(last + 1, oldPending);
+    // The pending range loses what was just laid out and gains the rest of the change.
+    if (!list.HasPending() || list.fUpdateStartPar >= p) list.fUpdateStartPar = last + 1;
     list.fUpdateStopPar = std::max(list.fUpdateStopPar, modStop);
+    if (!list.HasPending()) list.ClearPending();
 
     if (visibleChange != 0) list.UpdateLines(last + 1, visibleChange);
     list.fTrueLineCount += trueChange;
@@ -271,9 +282,10 @@ void TKestopad::UpdateAfterChange() {
         InvalidateRect({0, static_cast<std::int32_t>(std::clamp<std::int64_t>(top, 0, ClientHeight())), ClientWidth(), ClientHeight()});
     }
 
-    if ((modStop > modStart || widthChanged) && fUpdateMode == umImmediate)
-        FormatPars(list.fUpdateStartPar, list.fUpdateStopPar, false, false);
+    if ((modStop > modStart || widthChanged) && fUpdateMode == umImmediate) FormatPending(false);
     if (!*alive) return;
+    // Also after an edit of one paragraph: the section pass may have sent the next ones back.
+    SignalFormatThread();
 
     list.fModStartLine = list.fTrueLineCount;
     list.fModStartPar = list.Count();
@@ -301,11 +313,11 @@ void TKestopad::ReformatAll() {
         // Laying out for a printer or a designer reports progress; the screen's own pass does not.
         FormatPars(0, list.Count() - 1, fCanvas != nullptr || designing, true);
         if (!*alive) return;
-        list.fUpdateStartPar = list.Count();
-        list.fUpdateStopPar = -1;
+        list.ClearPending();
         return;
     }
     list.MarkUnformatted();
+    SignalFormatThread();
 }
 
 void TKestopad::FormatText(TCanvas* Canvas, std::int32_t Width) {

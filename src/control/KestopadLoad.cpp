@@ -71,6 +71,7 @@ void TKestopad::LoadText(TStream& Stream, TTextForm Form, bool Exact) {
             list.MarkUnformatted();
             if (fUpdateMode == umImmediate) ReformatAll();
             if (!*alive) return;
+            SignalFormatThread();
         }
         KeepLineHeightCapped();
         InvalidateAll();

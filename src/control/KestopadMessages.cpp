@@ -43,6 +43,9 @@ void TKestopad::Dispatch(TMessage& Msg) {
         case WM_PAINT:
             WMPaint(Msg);
             break;
+        case TkpFormatThread::kStepMessage:
+            if (fFormatThread != nullptr && fFormatThread->TakeStep()) FormatStep();
+            break;
         case WM_IME_COMPOSITION:
         case WM_IME_ENDCOMPOSITION:
             DefaultHandler(Msg);

@@ -35,7 +35,9 @@ void TKestopad::DoDynParse(std::int32_t StartPar, std::int32_t StopPar, bool Sec
     if (SectionsOnly) return;
     TKestoNavigator& start = *fParseWork.Cur;
     TKestoNavigator& stop = *fParseWork.End;
-    for (std::int32_t p = std::max({StartPar, list.fUpdateStartPar, 0}); p <= StopPar; ++p) {
+    // From StartPar even where layout is still pending: a paragraph before that point may lack
+    // its keywords too (a locked edit, the section pass), and the flag makes the others cheap.
+    for (std::int32_t p = std::max(StartPar, 0); p <= StopPar; ++p) {
         ParInfo* par = list.ParPtr(p);
         if (par->ParState.Contains(kppKeywDone)) continue;
         start.SetParNumber(p);

@@ -20,7 +20,10 @@ void TKestopad::EndUpdate() {
     if (list.fModStopPar >= list.fModStartPar) {
         UpdateAfterChange();
     } else if (HasWindow()) {
+        const auto alive = fAlive;
         UpdateCaret();  // what moved the caret under the lock waited for this
+        if (!*alive) return;
+        SignalFormatThread();  // a step that found the control locked did nothing
     }
 }
 

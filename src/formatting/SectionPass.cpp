@@ -387,7 +387,7 @@ void ParseSections(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
             ParInfo* next = list.ParPtr(parNb + 1);
             next->ParState = next->ParState - TParStates{kppFormatted, kppSSDone, kppKeywDone};
             CarryIntoNext(list, parNb, end);
-            list.fUpdateStopPar = std::max(list.fUpdateStopPar, parNb + 1);
+            list.AddPending(parNb + 1, parNb + 1);
             if (list.fModStopPar >= 0) list.fModStopPar = std::max(list.fModStopPar, parNb + 1);
         }
         break;

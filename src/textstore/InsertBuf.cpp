@@ -353,6 +353,7 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
     fTextLen += LengthChange;
     fTrueLineCount += LinesChange;
     fVisibleLineCount += V;
+    if (!HasPending()) ClearPending();
 
     // The end of the new text, counting every break as two characters.
     const auto insertedLength = static_cast<std::int32_t>(inserted);

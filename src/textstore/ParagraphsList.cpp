@@ -28,6 +28,22 @@ void TParagraphsList::MarkUnformatted() {
     fUpdateStopPar = Count() - 1;
 }
 
+void TParagraphsList::AddPending(std::int32_t From, std::int32_t To) {
+    if (!HasPending()) {
+        fUpdateStartPar = From;
+        fUpdateStopPar = To;
+        return;
+    }
+    fUpdateStartPar = std::min(fUpdateStartPar, From);
+    fUpdateStopPar = std::max(fUpdateStopPar, To);
+}
+
+void TParagraphsList::PendingDone(std::int32_t ParNb) {
+    if (ParNb != fUpdateStartPar) return;
+    ++fUpdateStartPar;
+    if (!HasPending()) ClearPending();
+}
+
 void TParagraphsList::CleanUp() {
     ForEachFrom(0, [](ParInfo& par) { ReleasePar(&par); });
     fTextLen = 0;
@@ -36,7 +52,7 @@ void TParagraphsList::CleanUp() {
     SetCount(0);
     SetCapacity(4);
     fBufferList.clear();
-    fUpdateStopPar = -1;
+    ClearPending();
 }
 
 void TParagraphsList::UpdateOffsets(std::int32_t FromPar, std::int32_t OffChange) { UpdateOffsetsLines(FromPar, OffChange, 0); }

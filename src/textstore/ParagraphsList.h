@@ -62,6 +62,17 @@ public:
     void ExtendMods(std::int32_t startpar, std::int32_t startline, std::int32_t stoppar);
     // Every paragraph must be laid out again.
     void MarkUnformatted();
+    // The paragraphs waiting for layout and parsing, fUpdateStartPar..fUpdateStopPar. Empty, it
+    // is always {Count, -1}, so that how far the pending layout has come reads the count.
+    bool HasPending() const { return fUpdateStartPar <= fUpdateStopPar; }
+    void ClearPending() {
+        fUpdateStartPar = Count();
+        fUpdateStopPar = -1;
+    }
+    // Widens the pending range to cover From..To; an empty one becomes From..To.
+    void AddPending(std::int32_t From, std::int32_t To);
+    // Paragraph ParNb is laid out: when it is the first pending one, the range starts after it.
+    void PendingDone(std::int32_t ParNb);
     // Frees every paragraph and load buffer and leaves the list without paragraphs.
     void CleanUp();
 

@@ -2,6 +2,7 @@
 
 #include "formatting/Parsing.h"
 #include "textstore/DynRange.h"
+#include "support/PadFixture.h"
 #include "support/ReferenceScanner.h"
 #include "support/StoreInvariants.h"
 
@@ -199,6 +200,25 @@ TEST(Parsing, NestedPassesFailLoudly) {
         EXPECT_EQ(e.Message(), "Internal Kestopad error");
     }
     pad.SetHighlighter(nullptr);
+}
+
+// The paragraph a changed section state sends back joins the pending range, an empty one too,
+// so that the lazy passes come back to it.
+TEST(Parsing, AParagraphSentBackIsPendingAgain) {
+    TKestopad pad;
+    pad.StartStopKeys().AddStartStopKey(u"{", u"}", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
+    Load(pad, u"a\r\nb\r\nc\r\nd");
+    ParseAll(pad);
+    TParagraphsList& list = pad.IParList();
+    list.ClearPending();  // everything laid out
+    test::ReplaceText(pad, 3, 3, u"{");
+    ParInfo* edited = list.ParPtr(1);
+    edited->ParState = edited->ParState - TParStates{kppSSDone, kppKeywDone};  // as a locked edit leaves it
+    pad.DoDynParse(1, 1, true);
+    EXPECT_TRUE(list.HasPending());
+    EXPECT_EQ(list.fUpdateStartPar, 2);
+    EXPECT_EQ(list.fUpdateStopPar, 2);
+    EXPECT_FALSE(list.ParPtr(2)->ParState.Contains(kppSSDone));
 }
 
 TEST(Parsing, HighlighterLinking) {

@@ -93,14 +93,19 @@ void THeadlessView::PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::i
 int THeadlessView::PumpMessages() {
     const std::shared_ptr<bool> alive = fAlive;
     int delivered = 0;
-    while (!fPosted.empty()) {
-        const TMessage m = fPosted.front();
-        fPosted.pop_front();
-        fControl.Perform(m.Msg, m.WParam, m.LParam);
+    while (DeliverNext()) {
         ++delivered;
         if (!*alive) break;
     }
     return delivered;
+}
+
+bool THeadlessView::DeliverNext() {
+    if (fPosted.empty()) return false;
+    const TMessage m = fPosted.front();
+    fPosted.pop_front();
+    fControl.Perform(m.Msg, m.WParam, m.LParam);
+    return true;
 }
 
 void THeadlessView::FireTimer(std::uintptr_t Id) {

@@ -52,6 +52,9 @@ public:
     TRect Invalid() const { return fInvalid; }
     // Delivers the posted messages, those posted meanwhile too; answers how many.
     int PumpMessages();
+    // Delivers the first posted message; false when none is waiting.
+    bool DeliverNext();
+    std::size_t PostedCount() const { return fPosted.size(); }
     // Sends WM_TIMER for a running timer.
     void FireTimer(std::uintptr_t Id);
 
