@@ -41,7 +41,7 @@ enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSiz
 // WM_TIMER for its timers, the messages posted to it, the key, character, mouse and wheel
 // messages of the user's input, an input method's composition as WM_IME_STARTCOMPOSITION,
 // WM_IME_COMPOSITION for each change (see Preedit), WM_CHAR for the text it types, and
-// WM_IME_ENDCOMPOSITION, and CM_DRAG for drags of text over the window.
+// WM_IME_ENDCOMPOSITION; and CM_DRAG for drags over the window.
 class IWindowView {
 public:
     virtual ~IWindowView() = default;

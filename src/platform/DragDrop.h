@@ -25,7 +25,7 @@ public:
     virtual TClipContents Contents(const std::vector<std::string>& FormatNames) const = 0;
 };
 
-// Dragged contents held in memory.
+// Dragged contents held in memory: what tests drag over a headless window.
 class TMemoryDragData : public IDragData {
 public:
     explicit TMemoryDragData(TClipContents Contents) : fContents(std::move(Contents)) {}
