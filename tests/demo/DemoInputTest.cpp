@@ -1,7 +1,8 @@
 // The demo window on a real X server (run under Xvfb with Qt's xcb platform), driven by real
 // X input from xdotool: typing, arrow keys, Shift with arrows, a mouse drag and the wheel
-// arrive at the control as its messages, with the modifier keys held; and the same input
-// edits the control's text, moves its caret and selects.
+// arrive at the control as its messages, with the modifier keys held; the same input edits
+// the control's text, moves its caret and selects; and drags carry text between the control
+// and other windows.
 #include <gtest/gtest.h>
 
 #include <chrono>
