@@ -270,6 +270,7 @@ public:
     // replaces the selection, or goes in as a column block when marked as one.
     TClipContents SelectionContents();
     void InsertContents(const TClipContents& Contents);
+    bool InsertsAsBlock(const TClipContents& Contents) const;
     // Selects the next (or previous) occurrence of Text within one paragraph, from the caret or
     // from an end of the text; the caret stands where a repeated search goes on. False, and the
     // selection unchanged, when there is none.
@@ -280,6 +281,8 @@ public:
     // Column blocks: paragraphs StartLine..StopLine between two display columns.
     void SelectBlock(std::int32_t StartCol, std::int32_t StartLine, std::int32_t StopCol, std::int32_t StopLine);
     void InsertBlock(const std::u16string& Block);
+    // A column block's lines: the text split at its line breaks, less the break that ends it.
+    static std::vector<std::u16string> BlockLines(const std::u16string& Block);
     // Characters of paragraph Par that end at or before column Col; the column after the first
     // N characters; the columns Par falls short of Col.
     std::int32_t ColumnToOffset(std::int32_t Par, std::int32_t Col);
@@ -422,6 +425,10 @@ protected:
     void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
     bool DoMouseWheel(TShiftState Shift, std::int32_t WheelDelta, TPoint MousePos) override;
+    // Drags of text over the window: from other windows, and the control's own coming back.
+    TDropAction DragOver(const TDragRec& Drag) override;
+    void DragLeave() override;
+    TDropAction DragDrop(const TDragRec& Drag) override;
 
 private:
     friend class TLayoutScan;
@@ -564,7 +571,17 @@ private:
     void SetAutoScroll(std::int32_t X, std::int32_t Y);
     void StopAutoScroll();
     void AutoScrollStep();
-    void Drop(TShiftState Shift, std::int32_t X, std::int32_t Y);
+    // The dragged selection dropped at (X, Y): moved there, or copied.
+    void Drop(bool Copy, std::int32_t X, std::int32_t Y);
+    // Drag and drop with other windows; see the drag-and-drop file. The dragged selection
+    // has left the window: the platform's drag takes it on.
+    void DragOutside();
+    // Whether a drop of the drag's text would be taken here.
+    bool AcceptsDrop(const TDragRec& Drag) const;
+    // The caret stops showing where a drag over the window would drop.
+    void EndDropFeedback();
+    // Text from another window dropped at the mouse position, and selected there.
+    void InsertDropped(const TClipContents& Contents);
     // Ends a press's gesture without acting on it further.
     void EndMouseGesture();
     void CancelDrag();
@@ -744,7 +761,8 @@ private:
     TCursor fCursor = crIBeam;
     TCursor fContextCursor = crDefault;  // the cursor of the text under the pointer
     bool fMouseDown = false, fDblClick = false;
-    bool fDragging = false, fDraggingOutside = false;
+    bool fDragging = false, fDraggingOutside = false;  // outside: the platform's drag runs
+    bool fDropTarget = false;  // a drag is over the window: the caret shows where it would drop
     bool fMouseInSel = false, fMouseInContext = false;
     bool fBlockDrag = false;               // the press started a column block
     std::int32_t fMouseDownPos = 0;

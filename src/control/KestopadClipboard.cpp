@@ -15,14 +15,17 @@ TClipContents TKestopad::SelectionContents() {
     return contents;
 }
 
+bool TKestopad::InsertsAsBlock(const TClipContents& Contents) const {
+    const auto block = Contents.Formats.find(kColumnBlockFormat);
+    return fOptions.Contains(kpoBlockSelection) && block != Contents.Formats.end() &&
+           (block->second.empty() || block->second.front() == kColumnBlockMark);
+}
+
 void TKestopad::InsertContents(const TClipContents& Contents) {
     if (!Contents.Text) return;
-    const auto block = Contents.Formats.find(kColumnBlockFormat);
-    const bool asBlock = fOptions.Contains(kpoBlockSelection) && block != Contents.Formats.end() &&
-                         (block->second.empty() || block->second.front() == kColumnBlockMark);
     const auto alive = fAlive;
     fUndo.Break = true;
-    if (asBlock)
+    if (InsertsAsBlock(Contents))
         InsertBlock(*Contents.Text);
     else
         SetSelText(*Contents.Text);

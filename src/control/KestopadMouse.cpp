@@ -314,7 +314,8 @@ void TKestopad::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
             MoveCp(fMouseNav->Pos());
             if (!*alive) return;
         } else if (fMouseScroll == msNoScroll) {
-            fDraggingOutside = true;
+            DragOutside();
+            return;
         }
         ShowMouseCursor();
     } else if (fStartLineSelection >= 0) {
@@ -384,7 +385,7 @@ void TKestopad::AutoScrollStep() {
     MouseMove(fLastMouseShift, fLastMouseX, fLastMouseY);
 }
 
-void TKestopad::Drop(TShiftState Shift, std::int32_t X, std::int32_t Y) {
+void TKestopad::Drop(bool Copy, std::int32_t X, std::int32_t Y) {
     const auto alive = fAlive;
     fDragging = false;
     fcp = fSelLen < 0 ? fSelStop : fSelStart;
@@ -392,9 +393,8 @@ void TKestopad::Drop(TShiftState Shift, std::int32_t X, std::int32_t Y) {
         const std::int32_t target = fMouseNav->Pos();
         if (target < fSelStart->Pos() || target >= fSelStop->Pos()) {
             const std::u16string text = SelText();
-            const bool copy = Shift.Contains(ssCtrl);
             const bool done = EditLocked([&] {
-                if (!copy) {
+                if (!Copy) {
                     SetSelTextBuf(nullptr);
                     if (!*alive) return;
                 }
@@ -477,7 +477,7 @@ void TKestopad::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, 
     const bool dragged = fDragging;
     bool popup = Button == mbRight;
     if (dragged) {
-        Drop(Shift, X, Y);
+        Drop(Shift.Contains(ssCtrl), X, Y);
         if (!*alive) return;
     } else if (Button == mbRight || fMouseNav->Pos() == fMouseDownPos) {
         popup = ContextClick(Button) && popup;

@@ -313,9 +313,7 @@ void TKestopad::SelectBlock(std::int32_t StartCol, std::int32_t StartLine, std::
     fBlockStopCol = StopCol;
 }
 
-void TKestopad::InsertBlock(const std::u16string& Block) {
-    TParagraphsList& list = *fParagraphs;
-    const auto alive = fAlive;
+std::vector<std::u16string> TKestopad::BlockLines(const std::u16string& Block) {
     std::vector<std::u16string> lines{{}};
     for (std::size_t i = 0; i < Block.size(); ++i) {
         const char16_t c = Block[i];
@@ -326,7 +324,14 @@ void TKestopad::InsertBlock(const std::u16string& Block) {
         if (i + 1 < Block.size() && Block[i + 1] != c && (Block[i + 1] == u'\r' || Block[i + 1] == u'\n')) ++i;
         lines.emplace_back();
     }
-    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();  // the break that ends the last line
+    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+void TKestopad::InsertBlock(const std::u16string& Block) {
+    TParagraphsList& list = *fParagraphs;
+    const auto alive = fAlive;
+    const std::vector<std::u16string> lines = BlockLines(Block);
 
     // The caret's column in characters (with the blanks it stands beyond the line's end), the
     // unit blocks are selected in: a pixel position would misplace the block after bold or

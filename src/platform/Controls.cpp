@@ -71,6 +71,13 @@ void TWinControl::DefaultHandler(TMessage& Msg) {
         case WM_MOUSEWHEEL:
             Msg.Result = DoMouseWheel(MouseShift(Msg.WParam & 0xFFFF), WheelDelta(Msg.WParam), {x, y}) ? 1 : 0;
             break;
+        case CM_DRAG: {
+            const auto& drag = *reinterpret_cast<const TDragRec*>(Msg.LParam);
+            if (Msg.WParam == dmDragOver) Msg.Result = DragOver(drag);
+            if (Msg.WParam == dmDragLeave) DragLeave();
+            if (Msg.WParam == dmDragDrop) Msg.Result = DragDrop(drag);
+            break;
+        }
         default: break;
     }
 }
@@ -105,6 +112,12 @@ bool TWinControl::DoMouseWheel(TShiftState Shift, std::int32_t WheelDelta, TPoin
     if (auto handler = OnMouseWheel) handler(this, Shift, WheelDelta, MousePos, handled);
     return handled;
 }
+
+TDropAction TWinControl::DragOver(const TDragRec&) { return daNone; }
+
+void TWinControl::DragLeave() {}
+
+TDropAction TWinControl::DragDrop(const TDragRec&) { return daNone; }
 
 std::intptr_t TWinControl::Perform(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) {
     TMessage message{Msg, WParam, LParam, 0};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/DragDrop.h"
 #include "platform/Graphics.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
@@ -38,9 +39,9 @@ enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSiz
 // its messages through WndProc: WM_PAINT (see PaintRect), WM_SIZE after the client area
 // changed, WM_SETFOCUS and WM_KILLFOCUS, WM_VSCROLL and WM_HSCROLL for scroll-bar requests,
 // WM_TIMER for its timers, the messages posted to it, the key, character, mouse and wheel
-// messages of the user's input, and an input method's composition as WM_IME_STARTCOMPOSITION,
+// messages of the user's input, an input method's composition as WM_IME_STARTCOMPOSITION,
 // WM_IME_COMPOSITION for each change (see Preedit), WM_CHAR for the text it types, and
-// WM_IME_ENDCOMPOSITION.
+// WM_IME_ENDCOMPOSITION; and CM_DRAG for drags over the window.
 class IWindowView {
 public:
     virtual ~IWindowView() = default;
@@ -94,6 +95,11 @@ public:
     // The composition under way, which the control may show at the caret: it changes just
     // before each WM_IME_COMPOSITION, and is empty again by WM_IME_ENDCOMPOSITION.
     virtual TPreedit Preedit() const = 0;
+    // Drags Contents out of the window with the mouse button held, until the user drops them
+    // on a window (this one too: it gets CM_DRAG meanwhile) or nowhere, and answers what the
+    // target did: daNone when nothing took them. The mouse is the drag's until it ends, so the
+    // window's capture is released first.
+    virtual TDropAction DoDragDrop(const TClipContents& Contents, TDropActions Allowed, TDropAction Proposed) = 0;
 };
 
 // A control with a window. The window (the "handle") exists between CreateHandle and
@@ -164,6 +170,12 @@ protected:
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
     // Answers whether the wheel was handled.
     virtual bool DoMouseWheel(TShiftState Shift, std::int32_t WheelDelta, TPoint MousePos);
+    // A drag over the window (CM_DRAG): DragOver answers the action a drop there would take
+    // (the default refuses it), DragDrop the action the drop took; DragLeave follows when the
+    // drag leaves without a drop.
+    virtual TDropAction DragOver(const TDragRec& Drag);
+    virtual void DragLeave();
+    virtual TDropAction DragDrop(const TDragRec& Drag);
 
     // Creates the window; overrides call the inherited one first.
     virtual void CreateHandle();

@@ -79,6 +79,8 @@ inline constexpr std::intptr_t SizeParam(std::int32_t Width, std::int32_t Height
 inline constexpr std::uint32_t CM_FONTCHANGED = 0xB000 + 0x0E;
 inline constexpr std::uint32_t CM_CTL3DCHANGED = 0xB000 + 0x10;
 inline constexpr std::uint32_t CM_TEXTCHANGED = 0xB000 + 0x12;
+// A drag over the window: see DragDrop.h.
+inline constexpr std::uint32_t CM_DRAG = 0xB000 + 0x2F;
 
 // WM_GETDLGCODE answers.
 inline constexpr std::intptr_t DLGC_WANTARROWS = 0x0001;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control/ClipboardFormats.h"
 #include "platform/headless/HeadlessView.h"
 #include "support/PadFixture.h"
 #include "support/RecordingListener.h"
@@ -410,17 +411,234 @@ TEST(Mouse, AMoveWithoutTheButtonEndsAGestureWhoseReleaseWentElsewhere) {
     }
 }
 
-TEST(Mouse, DropOutsideTheWindowChangesNothing) {
+// Far outside the window the platform's drag takes the selection to other windows; what the
+// target did with it decides whether it goes from here.
+TEST(Mouse, DraggedOutTheSelectionGoesWhereTheTargetSays) {
+    struct TCase {
+        const char* name;
+        std::uintptr_t flags;
+        TDropAction proposed, target;
+        std::u16string text;
+        TSel selection;
+    } cases[] = {
+        {"dropped nowhere", 0, daMove, daNone, u"one two threex", {4, 7, 4}},
+        {"copied by the target", 0, daMove, daCopy, u"one two threex", {4, 7, 4}},
+        {"moved by the target", 0, daMove, daMove, u"one  threex", {4, 4, 4}},
+        {"Ctrl proposes a copy", MK_CONTROL, daCopy, daCopy, u"one two threex", {4, 7, 4}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pad = MousePad(u"one two three");
+        pad->SetSelStart(13);
+        pad->Perform(WM_CHAR, u'x');  // an edit of its own before the drag
+        pad->SetSelStart(4);
+        pad->SetSelLength(3);
+        THeadlessView& view = ViewOf(*pad);
+        view.DropTarget = [&](const THeadlessView::TDrag&) {
+            // Meanwhile the window neither holds the mouse nor scrolls, and shows that nothing
+            // can be dropped on it.
+            EXPECT_FALSE(view.Captured());
+            EXPECT_EQ(view.Timers.count(TKestopad::kAutoScrollTimer), 0u);
+            EXPECT_EQ(view.CurrentCursor, crNoDrop);
+            return c.target;
+        };
+        Press(*pad, PointAt(*pad, 5), c.flags);
+        Drag(*pad, PointAt(*pad, 12), c.flags);
+        EXPECT_TRUE(view.Drags.empty()) << "inside the window the drag is the control's own";
+        Drag(*pad, {100, 300}, c.flags);  // far below: on its way elsewhere
+        ASSERT_EQ(view.Drags.size(), 1u);
+        EXPECT_EQ(view.Drags[0].Contents.Text, u"two");
+        EXPECT_EQ(view.Drags[0].Allowed, (TDropActions{daCopy, daMove}));
+        EXPECT_EQ(view.Drags[0].Proposed, c.proposed);
+        EXPECT_EQ(pad->Text(), c.text);
+        EXPECT_EQ(SelOf(*pad), c.selection);
+        pad->CheckIntegrity();
+        // The gesture is over: the cursor and the mouse are free, the rest of it does nothing.
+        EXPECT_EQ(view.CurrentCursor, crIBeam);
+        EXPECT_FALSE(view.Captured());
+        Drag(*pad, PointAt(*pad, 1), c.flags);
+        Release(*pad, PointAt(*pad, 1), c.flags);
+        EXPECT_EQ(pad->Text(), c.text);
+        EXPECT_EQ(SelOf(*pad), c.selection);
+        EXPECT_EQ(view.Drags.size(), 1u);
+        // The move out is one undo step of its own.
+        EXPECT_EQ(pad->UndoCount(), c.target == daMove ? 2 : 1);
+        pad->Undo();
+        EXPECT_EQ(pad->Text(), c.target == daMove ? u"one two threex" : u"one two three");
+    }
+}
+
+// A step of a drag over the control, from another window or from the control itself.
+TDropAction DragStep(TKestopad& pad, TDragMessage step, const IDragData* data, TPoint at, TDropAction proposed = daMove) {
+    return ViewOf(pad).SendDrag(step, {data, at, {daCopy, daMove}, proposed});
+}
+
+TClipContents TextContents(std::u16string text, bool block = false) {
+    TClipContents contents;
+    contents.Text = std::move(text);
+    if (block) contents.Formats[kColumnBlockFormat] = {kColumnBlockMark};
+    return contents;
+}
+
+TEST(Mouse, TextDroppedFromAnotherWindowGoesInWhereTheCaretShowedAndIsSelected) {
+    // "mmmm" / "mmmm" without wrapping; the drop is at column 2 of the first line.
+    struct TCase {
+        const char* name;
+        TClipContents dragged;
+        bool blockOption;
+        TDropAction proposed;
+        std::u16string text;
+        TSel selection;
+        bool block;
+    } cases[] = {
+        {"plain text, moved", TextContents(u"ab"), false, daMove, u"mmabmm\r\nmmmm", {2, 4, 4}, false},
+        {"plain text, copied", TextContents(u"ab"), false, daCopy, u"mmabmm\r\nmmmm", {2, 4, 4}, false},
+        {"a column block", TextContents(u"ab\r\ncde\r\nf\r\n", true), true, daMove, u"mmabmm\r\nmmcdemm\r\n  f", {12, 17, 17},
+         true},
+        {"a column block as text without block selection", TextContents(u"ab\r\ncd\r\n", true), false, daMove,
+         u"mmab\r\ncd\r\nmm\r\nmmmm", {2, 10, 10}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pad = MousePad(u"mmmm\r\nmmmm");
+        pad->SetWordWrap(false);
+        if (c.blockOption) pad->SetOptions(pad->Options() + TKestopadOptions{kpoBlockSelection});
+        pad->SetSelStart(8);
+        pad->SetSelLength(1);
+        THeadlessView& view = ViewOf(*pad);
+        const TMemoryDragData data(c.dragged);
+        // Over the text the caret shows where it would go, though the window has no focus; the
+        // selection stays.
+        EXPECT_EQ(DragStep(*pad, dmDragOver, &data, PointAt(*pad, 1), c.proposed), c.proposed);
+        EXPECT_EQ(DragStep(*pad, dmDragOver, &data, PointAt(*pad, 2), c.proposed), c.proposed);
+        EXPECT_EQ(pad->CurrentPosNav().Pos(), 2);
+        EXPECT_TRUE(view.Caret.Exists && view.Caret.Shown);
+        EXPECT_EQ(pad->SelStartNav().Pos(), 8);
+        EXPECT_EQ(pad->SelStopNav().Pos(), 9);
+        EXPECT_EQ(DragStep(*pad, dmDragDrop, &data, PointAt(*pad, 2), c.proposed), c.proposed);
+        EXPECT_EQ(pad->Text(), c.text);
+        EXPECT_EQ(pad->ColumnBlockSelection(), c.block);
+        if (c.block)
+            EXPECT_EQ(pad->ColumnBlockXY(), (TRect{2, 0, 5, 2}));
+        else
+            EXPECT_EQ(SelOf(*pad), c.selection);
+        EXPECT_FALSE(view.Caret.Exists) << "the caret goes with the drag: the focus is elsewhere";
+        pad->CheckIntegrity();
+        pad->Undo();  // one step
+        EXPECT_EQ(pad->Text(), u"mmmm\r\nmmmm");
+    }
+}
+
+TEST(Mouse, DropsAreRefusedWhereTheTextCannotChangeOrNoTextCame) {
+    struct TCase {
+        const char* name;
+        bool readOnly, displayOnly;
+        TClipContents dragged;
+    } cases[] = {
+        {"read-only", true, false, TextContents(u"ab")},
+        {"display-only", false, true, TextContents(u"ab")},
+        {"no text, only a format", false, false, [] {
+             TClipContents c;
+             c.Formats[kColumnBlockFormat] = {kColumnBlockMark};
+             return c;
+         }()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pad = MousePad(u"one two");
+        pad->ReadOnly = c.readOnly;
+        pad->SetDisplayOnly(c.displayOnly);
+        pad->SetSelStart(1);
+        const TMemoryDragData data(c.dragged);
+        EXPECT_EQ(DragStep(*pad, dmDragOver, &data, PointAt(*pad, 5)), daNone);
+        EXPECT_EQ(pad->CurrentPosNav().Pos(), 1);
+        EXPECT_EQ(DragStep(*pad, dmDragDrop, &data, PointAt(*pad, 5)), daNone);
+        EXPECT_EQ(pad->Text(), u"one two");
+        EXPECT_EQ(pad->UndoCount(), 0);
+    }
+}
+
+TEST(Mouse, ADragThatLeavesPutsTheCaretBack) {
     auto pad = MousePad(u"one two three");
     pad->SetSelStart(4);
     pad->SetSelLength(3);
-    Press(*pad, PointAt(*pad, 5));
-    Drag(*pad, {100, 300});  // far below: on its way elsewhere, so no scrolling
-    EXPECT_EQ(ViewOf(*pad).CurrentCursor, crNoDrop);
-    EXPECT_EQ(ViewOf(*pad).Timers.count(TKestopad::kAutoScrollTimer), 0u);
-    Release(*pad, {100, 300});
-    EXPECT_EQ(pad->Text(), u"one two three");
+    const TMemoryDragData data(TextContents(u"ab"));
+    DragStep(*pad, dmDragOver, &data, PointAt(*pad, 10));
+    EXPECT_EQ(pad->CurrentPosNav().Pos(), 10);
+    DragStep(*pad, dmDragLeave, nullptr, {});
     EXPECT_EQ(SelOf(*pad), (TSel{4, 7, 4}));
+    EXPECT_FALSE(ViewOf(*pad).Caret.Exists);
+    EXPECT_EQ(pad->Text(), u"one two three");
+}
+
+// The control's own drag comes back during the platform's drag: it is dropped as inside the
+// window, and the source side hears of a copy, so that nothing goes twice.
+TEST(Mouse, TheSelectionDraggedOutAndBackIsDroppedAsInside) {
+    struct TCase {
+        const char* name;
+        std::int32_t dropAt;
+        TDropAction proposed;
+        TDropAction desktopSays;  // what the platform's drag tells the source in the end
+        std::u16string text;
+        TSel selection;
+    } cases[] = {
+        {"moved to the end", 13, daMove, daCopy, u"one  threetwo", {10, 13, 13}},
+        {"copied to the start", 0, daCopy, daCopy, u"twoone two three", {0, 3, 3}},
+        {"dropped on itself", 5, daMove, daCopy, u"one two three", {5, 5, 5}},
+        {"a desktop that reports the move it saw", 13, daMove, daMove, u"one  threetwo", {10, 13, 13}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pad = MousePad(u"one two three");
+        pad->SetSelStart(4);
+        pad->SetSelLength(3);
+        THeadlessView& view = ViewOf(*pad);
+        view.DropTarget = [&](const THeadlessView::TDrag& drag) {
+            const TMemoryDragData data(drag.Contents);
+            const TPoint at = PointAt(*pad, c.dropAt);
+            EXPECT_EQ(DragStep(*pad, dmDragOver, &data, at, c.proposed), c.proposed);
+            EXPECT_EQ(pad->CurrentPosNav().Pos(), c.dropAt);
+            EXPECT_EQ(DragStep(*pad, dmDragDrop, &data, at, c.proposed), daCopy);
+            return c.desktopSays;
+        };
+        Press(*pad, PointAt(*pad, 5));
+        Drag(*pad, {100, 300});
+        ASSERT_EQ(view.Drags.size(), 1u);
+        EXPECT_EQ(pad->Text(), c.text);
+        EXPECT_EQ(SelOf(*pad), c.selection);
+        EXPECT_FALSE(view.Captured());
+        pad->CheckIntegrity();
+        Release(*pad, {100, 300});
+        EXPECT_EQ(pad->Text(), c.text);
+        if (c.text != u"one two three") {
+            pad->Undo();  // one step
+            EXPECT_EQ(pad->Text(), u"one two three");
+        }
+        EXPECT_FALSE(pad->CanUndo());
+    }
+}
+
+TEST(Mouse, ADropTargetMayDestroyTheControl) {
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "the platform's drag" : "a drop from elsewhere");
+        auto pad = MousePad(u"one two three");
+        TKestopad* raw = pad.release();
+        raw->SetSelStart(4);
+        raw->SetSelLength(3);
+        if (own) {
+            ViewOf(*raw).DropTarget = [&](const THeadlessView::TDrag&) {
+                delete raw;
+                return daMove;
+            };
+            Press(*raw, PointAt(*raw, 5));
+            Drag(*raw, {100, 300});
+        } else {
+            raw->OnChange = [&](TComponent*) { delete raw; };
+            const TMemoryDragData data(TextContents(u"ab"));
+            DragStep(*raw, dmDragOver, &data, PointAt(*raw, 1));
+            EXPECT_EQ(DragStep(*raw, dmDragDrop, &data, PointAt(*raw, 1)), daMove);
+        }
+    }
 }
 
 TEST(Mouse, WheelScrollsByTheConfiguredLines) {
@@ -628,7 +846,8 @@ TEST(Mouse, AHandlerMayDestroyTheControl) {
 
 // Random gestures on a wrapped, scrolled text: after each one the store is consistent, the
 // selection lies in the text, and the text is what a plain string model says; every change
-// undoes back to the start.
+// undoes back to the start. A drag that leaves the window is dropped nowhere, copied or moved
+// by another window, or brought back and dropped on the control.
 TEST(Mouse, RandomGesturesKeepTheTextAsTheModelSays) {
     std::u16string original = u"alpha beta, gamma delta epsilon";
     for (int i = 1; i < 12; ++i) original += u"\r\nzeta eta; theta iota kappa lambda mu";
@@ -638,27 +857,51 @@ TEST(Mouse, RandomGesturesKeepTheTextAsTheModelSays) {
     const auto anywhere = [&] { return TPoint{pick(-30, 230), pick(-30, 150)}; };
     const auto inside = [&] { return TPoint{pick(1, 198), pick(1, 118)}; };
     std::u16string model = original;
-    // Press, move about, come to rest at a point inside and release there; a press on the
-    // selection drags it, which the model follows.
-    const auto gesture = [&](TPoint from, std::uintptr_t flags) {
-        const std::int32_t start = pad->SelStartNav().Pos(), stop = pad->SelStopNav().Pos();
-        Press(*pad, from, flags);
-        const bool dragging = ViewOf(*pad).CurrentCursor == crDrag;
-        Drag(*pad, anywhere(), flags);
-        if (pick(0, 1) == 0) ViewOf(*pad).FireTimer(TKestopad::kAutoScrollTimer);
-        const TPoint to = inside();
-        const std::uintptr_t copy = pick(0, 1) == 0 ? MK_CONTROL : 0;
-        Drag(*pad, to, flags | copy);
-        const std::int32_t target = pad->CurrentPosNav().Pos();
-        Release(*pad, to, flags | copy);
-        if (!dragging || (target >= start && target < stop)) return;
+    THeadlessView& view = ViewOf(*pad);
+    // The selection start..stop dropped at target: moved there or copied, as the model says.
+    const auto dropInModel = [&](std::int32_t start, std::int32_t stop, std::int32_t target, bool copy) {
+        if (target >= start && target < stop) return;
         const std::u16string moved = model.substr(start, stop - start);
-        if (copy != 0)
+        if (copy)
             model.insert(target, moved);
         else if (target < start)
             model = model.substr(0, target) + moved + model.substr(target, start - target) + model.substr(stop);
         else
             model = model.substr(0, start) + model.substr(stop, target - stop) + moved + model.substr(target);
+    };
+    std::int32_t outsideStart = 0, outsideStop = 0;
+    view.DropTarget = [&](const THeadlessView::TDrag& drag) {
+        const TDropAction proposed = pick(0, 1) == 0 ? daCopy : daMove;
+        switch (pick(0, 3)) {
+            case 0: return daNone;
+            case 1: return daCopy;
+            case 2: model.erase(outsideStart, outsideStop - outsideStart); return daMove;
+            default: {
+                const TMemoryDragData data(drag.Contents);
+                const TPoint at = inside();
+                view.SendDrag(dmDragOver, {&data, at, drag.Allowed, proposed});
+                dropInModel(outsideStart, outsideStop, pad->CurrentPosNav().Pos(), proposed == daCopy);
+                return view.SendDrag(dmDragDrop, {&data, at, drag.Allowed, proposed});
+            }
+        }
+    };
+    // Press, move about, come to rest at a point inside and release there; a press on the
+    // selection drags it, which the model follows.
+    const auto gesture = [&](TPoint from, std::uintptr_t flags) {
+        const std::int32_t start = pad->SelStartNav().Pos(), stop = pad->SelStopNav().Pos();
+        outsideStart = start;
+        outsideStop = stop;
+        const std::size_t drags = view.Drags.size();
+        Press(*pad, from, flags);
+        const bool dragging = view.CurrentCursor == crDrag;
+        Drag(*pad, anywhere(), flags);
+        if (pick(0, 1) == 0) view.FireTimer(TKestopad::kAutoScrollTimer);
+        const TPoint to = inside();
+        const std::uintptr_t copy = pick(0, 1) == 0 ? MK_CONTROL : 0;
+        Drag(*pad, to, flags | copy);
+        const std::int32_t target = pad->CurrentPosNav().Pos();
+        Release(*pad, to, flags | copy);
+        if (dragging && view.Drags.size() == drags) dropInModel(start, stop, target, copy != 0);
     };
     for (int step = 0; step < 500; ++step) {
         SCOPED_TRACE(step);
@@ -693,6 +936,7 @@ TEST(Mouse, RandomGesturesKeepTheTextAsTheModelSays) {
         ASSERT_FALSE(ViewOf(*pad).Captured());
     }
     EXPECT_NE(model, original);  // some drags happened
+    EXPECT_GT(view.Drags.size(), 10u);  // some of them out of the window
     while (pad->CanUndo()) pad->Undo();
     EXPECT_EQ(pad->Text(), original);
 }

@@ -1,7 +1,8 @@
 // The demo window on a real X server (run under Xvfb with Qt's xcb platform), driven by real
 // X input from xdotool: typing, arrow keys, Shift with arrows, a mouse drag and the wheel
-// arrive at the control as its messages, with the modifier keys held; and the same input
-// edits the control's text, moves its caret and selects.
+// arrive at the control as its messages, with the modifier keys held; the same input edits
+// the control's text, moves its caret and selects; and drags carry text between the control
+// and other windows.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,9 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QDrag>
+#include <QMimeData>
+#include <QTextEdit>
 #include <QWindow>
 
 #include "PumpEvents.h"
@@ -204,6 +208,66 @@ TEST_F(DemoInput, RealInputEditsTheTextMovesTheCaretAndSelects) {
     ASSERT_NO_FATAL_FAILURE(Xdo({"type", "--delay", "30", "Howdy"}));
     EXPECT_EQ(Pad().Text(), u"Howdy world");
     EXPECT_EQ(Pad().SelStart(), 5);
+}
+
+// What another program would start: a press drags "world", allowed to be copied or moved; the
+// widget keeps what the target did.
+class TDragSource : public QWidget {
+public:
+    Qt::DropAction Result = Qt::IgnoreAction;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override {
+        auto* drag = new QDrag(this);
+        auto* dragged = new QMimeData;
+        dragged->setText("world");
+        drag->setMimeData(dragged);
+        Result = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    }
+};
+
+// Drags between the control and widgets of other windows beside the demo window go through
+// the desktop's drag and drop as between two programs.
+TEST_F(DemoInput, RealDragsMoveTextToAndFromAnotherWindowAndBack) {
+    QTextEdit target;
+    target.setGeometry(1000, 0, 260, 200);
+    target.show();
+    TDragSource source;
+    source.setGeometry(1000, 300, 200, 100);
+    source.show();
+    ASSERT_TRUE(Pump([&] { return target.windowHandle()->isExposed() && source.windowHandle()->isExposed(); }));
+    Pad().SetText(u"Hello wide world");
+    const int y = Pad().LineHeightRT() / 2;
+    const auto padPoint = [&](std::size_t index) { return ScreenPoint(BoundaryX(Pad().GetLineText(0), index), y); };
+    const auto screen = [](QWidget& w, int x, int yy) {
+        const QPoint at = w.mapToGlobal(QPoint(x, yy));
+        return QStringList{QString::number(at.x()), QString::number(at.y())};
+    };
+    // Press, then moves along the path, with time for each step to be seen, and the release.
+    const auto drag = [&](const QStringList& from, const std::vector<QStringList>& path) {
+        QStringList args = QStringList{"mousemove"} + from + QStringList{"mousedown", "1", "sleep", "0.3"};
+        for (const QStringList& to : path) args += QStringList{"mousemove"} + to + QStringList{"sleep", "0.3"};
+        Xdo(args + QStringList{"mouseup", "1"});
+    };
+
+    // "world" dragged out to the other window, which takes it as a move: it goes from here.
+    Pad().SetSelStart(11);
+    Pad().SetSelLength(5);
+    ASSERT_NO_FATAL_FAILURE(
+        drag(padPoint(13), {padPoint(12), ScreenPoint(960, y), screen(*target.viewport(), 20, 20), screen(*target.viewport(), 30, 20)}));
+    EXPECT_EQ(target.toPlainText().toStdString(), "world");
+    EXPECT_EQ(Pad().Text(), u"Hello wide ");
+
+    // Dragged in from the other window and dropped after "Hello ": a move, as the source proposed.
+    ASSERT_NO_FATAL_FAILURE(drag(screen(source, 20, 20), {screen(source, 30, 20), ScreenPoint(600, y), padPoint(6)}));
+    EXPECT_EQ(Pad().Text(), u"Hello worldwide ");
+    EXPECT_EQ(Pad().SelText(), u"world");
+    EXPECT_EQ(source.Result, Qt::MoveAction);
+
+    // Out of the window and back in, dropped at the start: as a drop inside, the text goes once.
+    ASSERT_NO_FATAL_FAILURE(drag(padPoint(8), {padPoint(9), ScreenPoint(960, y), ScreenPoint(600, y), padPoint(0)}));
+    EXPECT_EQ(Pad().Text(), u"worldHello wide ");
+    EXPECT_EQ(Pad().SelText(), u"world");
 }
 
 }  // namespace

@@ -112,4 +112,17 @@ void THeadlessView::FireTimer(std::uintptr_t Id) {
     if (Timers.count(Id) != 0) fControl.Perform(WM_TIMER, Id);
 }
 
+TDropAction THeadlessView::DoDragDrop(const TClipContents& Contents, TDropActions Allowed, TDropAction Proposed) {
+    fCaptured = false;
+    Drags.push_back({Contents, Allowed, Proposed});
+    // Copies: the target may destroy the control, and this view with it.
+    const auto target = DropTarget;
+    const TDrag drag = Drags.back();
+    return target ? target(drag) : daNone;
+}
+
+TDropAction THeadlessView::SendDrag(TDragMessage Step, const TDragRec& Drag) {
+    return static_cast<TDropAction>(fControl.Perform(CM_DRAG, Step, reinterpret_cast<std::intptr_t>(&Drag)));
+}
+
 }  // namespace kesto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     void KillTimer(std::uintptr_t Id) override { Timers.erase(Id); }
     void PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) override;
     TPreedit Preedit() const override { return CurrentPreedit; }
+    // Records the drag and lets DropTarget play the place it is dropped on; without one the
+    // drag is dropped nowhere.
+    TDropAction DoDragDrop(const TClipContents& Contents, TDropActions Allowed, TDropAction Proposed) override;
 
     // What is on the window.
     const TBitmap& Surface() const { return fSurface; }
@@ -57,6 +61,8 @@ public:
     std::size_t PostedCount() const { return fPosted.size(); }
     // Sends WM_TIMER for a running timer.
     void FireTimer(std::uintptr_t Id);
+    // Sends a step of a drag over the window, as the desktop would; answers the control's action.
+    TDropAction SendDrag(TDragMessage Step, const TDragRec& Drag);
 
     struct TCaretState {
         bool Exists = false, Shown = false;
@@ -74,6 +80,15 @@ public:
     int FocusRequests = 0;
     std::map<std::uintptr_t, std::uint32_t> Timers;
     TPreedit CurrentPreedit;  // what Preedit answers; tests set it
+    struct TDrag {
+        TClipContents Contents;
+        TDropActions Allowed;
+        TDropAction Proposed;
+    };
+    std::vector<TDrag> Drags;  // every DoDragDrop
+    // What the drag is dropped on, while it runs: it may send drag steps to this window, and
+    // answers what the target did.
+    std::function<TDropAction(const TDrag& Drag)> DropTarget;
 
 private:
     TWinControl& fControl;

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -68,6 +69,7 @@ TQtClientWidget::TQtClientWidget(TQtHostWidget& Host) : QWidget(&Host), fHost(Ho
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);  // moves without a button too: the control's cursors follow the mouse
+    setAcceptDrops(true);    // the control says which drags it takes
 }
 
 void TQtClientWidget::paintEvent(QPaintEvent* Event) {
@@ -126,6 +128,23 @@ void TQtClientWidget::wheelEvent(QWheelEvent* Event) {
 
 void TQtClientWidget::inputMethodEvent(QInputMethodEvent* Event) {
     Forward(Event, [&](TQtWindowView& view) { view.InputMethod(*Event); });
+}
+
+// A drag the control does not take is ignored: Qt then shows that it cannot be dropped here.
+void TQtClientWidget::dragEnterEvent(QDragEnterEvent* Event) {
+    Forward(Event, [&](TQtWindowView& view) { view.DragStep(*Event, dmDragOver); });
+}
+
+void TQtClientWidget::dragMoveEvent(QDragMoveEvent* Event) {
+    Forward(Event, [&](TQtWindowView& view) { view.DragStep(*Event, dmDragOver); });
+}
+
+void TQtClientWidget::dragLeaveEvent(QDragLeaveEvent*) {
+    fHost.Forward([](TQtWindowView& view) { view.DragLeft(); });
+}
+
+void TQtClientWidget::dropEvent(QDropEvent* Event) {
+    Forward(Event, [&](TQtWindowView& view) { view.DragStep(*Event, dmDragDrop); });
 }
 
 QVariant TQtClientWidget::inputMethodQuery(Qt::InputMethodQuery Query) const {

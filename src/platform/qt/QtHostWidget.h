@@ -29,6 +29,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     void inputMethodEvent(QInputMethodEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dragLeaveEvent(QDragLeaveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
     // Tab and Shift+Tab are the control's keys, not steps along the focus chain.
     bool focusNextPrevChild(bool) override { return false; }
 

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDrag>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QInputMethod>
@@ -12,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -21,6 +24,7 @@
 #include <QWheelEvent>
 
 #include "platform/Menus.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtHostWidget.h"
 #include "platform/qt/QtInput.h"
 
@@ -46,6 +50,40 @@ std::unique_ptr<QCursor> MakeMarginCursor() {
     painter.drawPolygon(QPolygon({{15, 0}, {15, 16}, {11, 12}, {8, 19}, {6, 18}, {9, 11}, {4, 11}}));
     painter.end();
     return std::make_unique<QCursor>(pixmap, 15, 0);
+}
+
+// What a Qt drag carries, read from its MIME data when asked.
+class TMimeDragData : public IDragData {
+public:
+    explicit TMimeDragData(const QMimeData& Data) : fData(Data) {}
+    bool HasText() const override { return fData.hasText(); }
+    TClipContents Contents(const std::vector<std::string>& FormatNames) const override { return FromMimeData(fData, FormatNames); }
+
+private:
+    const QMimeData& fData;
+};
+
+Qt::DropAction QtAction(TDropAction Action) {
+    switch (Action) {
+        case daCopy: return Qt::CopyAction;
+        case daMove: return Qt::MoveAction;
+        case daNone: break;
+    }
+    return Qt::IgnoreAction;
+}
+
+Qt::DropActions QtActions(TDropActions Actions) {
+    Qt::DropActions actions;
+    for (TDropAction a : {daCopy, daMove})
+        if (Actions.Contains(a)) actions |= QtAction(a);
+    return actions;
+}
+
+// Links and the other actions Qt knows are none of the control's.
+TDropAction DropActionOf(Qt::DropAction Action) {
+    if (Action == Qt::CopyAction) return daCopy;
+    if (Action == Qt::MoveAction) return daMove;
+    return daNone;
 }
 
 }  // namespace
@@ -435,6 +473,44 @@ void TQtWindowView::EndComposition() {
     fComposing = false;
     fPreedit = {};
     Send(WM_IME_ENDCOMPOSITION);
+}
+
+TDropAction TQtWindowView::DoDragDrop(const TClipContents& Contents, TDropActions Allowed, TDropAction Proposed) {
+    SetCapture(false);
+    // Qt deletes the drag once it is over. Not the window's child: a drop may destroy the
+    // control, and its window with it, while the drag still runs.
+    auto* drag = new QDrag(QCoreApplication::instance());
+    drag->setMimeData(ToMimeData(Contents).release());
+    return DropActionOf(drag->exec(QtActions(Allowed), QtAction(Proposed)));
+}
+
+void TQtWindowView::DragStep(QDropEvent& Event, TDragMessage Step) {
+    SetKeyboardState(ShiftOf(Event.modifiers()));
+    TDropActions allowed;
+    for (TDropAction a : {daCopy, daMove})
+        if (Event.possibleActions().testFlag(QtAction(a))) allowed.Include(a);
+    // A link proposed (Ctrl+Shift) is taken as a copy.
+    TDropAction proposed = DropActionOf(Event.proposedAction());
+    if (!allowed.Contains(proposed)) proposed = allowed.Contains(daCopy) ? daCopy : allowed.Contains(daMove) ? daMove : daNone;
+    if (Event.mimeData() == nullptr || proposed == daNone) {
+        Event.ignore();
+        return;
+    }
+    const TMimeDragData data(*Event.mimeData());
+    const std::intptr_t at = ClientPoint(Event.position());
+    const TDragRec drag{&data, {ParamX(at), ParamY(at)}, allowed, proposed};
+    const auto action = static_cast<TDropAction>(fControl.Perform(CM_DRAG, Step, reinterpret_cast<std::intptr_t>(&drag)));
+    if (!allowed.Contains(action)) {
+        Event.ignore();
+        return;
+    }
+    Event.setDropAction(QtAction(action));
+    Event.accept();
+}
+
+void TQtWindowView::DragLeft() {
+    const TDragRec none;
+    fControl.Perform(CM_DRAG, dmDragLeave, reinterpret_cast<std::intptr_t>(&none));
 }
 
 QVariant TQtWindowView::InputMethodQuery(Qt::InputMethodQuery Query) const {

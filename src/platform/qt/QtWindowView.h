@@ -11,6 +11,7 @@
 #include "platform/qt/QtGraphics.h"
 
 class QCursor;
+class QDropEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -58,6 +59,8 @@ public:
     void KillTimer(std::uintptr_t Id) override;
     void PostMessage(std::uint32_t Msg, std::uintptr_t WParam, std::intptr_t LParam) override;
     TPreedit Preedit() const override { return fPreedit; }
+    // A QDrag of the contents as MIME data.
+    TDropAction DoDragDrop(const TClipContents& Contents, TDropActions Allowed, TDropAction Proposed) override;
 
     // The widget that shows the window: the host, which stays the control's while it lives.
     QWidget* Widget() const;
@@ -74,6 +77,9 @@ private:
     // Answers whether the control handled the wheel.
     bool Wheel(const QWheelEvent& Event);
     void InputMethod(const QInputMethodEvent& Event);
+    // A drag over the client area, or its drop: accepted with the action the control answers.
+    void DragStep(QDropEvent& Event, TDragMessage Step);
+    void DragLeft();
     // What the input method asks of the window; an invalid answer leaves it to Qt.
     QVariant InputMethodQuery(Qt::InputMethodQuery Query) const;
     // Ends a composition under way.
