@@ -10,8 +10,8 @@ namespace kesto::app {
 
 namespace {
 
-// Whether some code unit has a bit of mask set, tested four units at a time: most paragraphs
-// have none, and a 20 MB text is looked through in a few milliseconds.
+// Whether some code unit has a bit of mask set, tested four units at a time, so that the
+// paragraphs with nothing to count (most of them) are passed quickly.
 bool AnyUnitWith(std::u16string_view text, char16_t mask) {
     const std::uint64_t masks = mask * 0x0001000100010001ull;
     std::size_t i = 0;

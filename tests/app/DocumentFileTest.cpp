@@ -339,6 +339,19 @@ TEST(DocumentFile, SavingThroughALinkReplacesItsTarget) {
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"dangling", "link", "link2", "made", "real"}));
 }
 
+TEST(DocumentFile, ANameWithoutAFolderIsSavedInTheWorkingFolder) {
+    TTempFolder folder;
+    folder.Write("doc", "old");
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    auto pad = MakeAppPad();
+    test::LoadText(*pad, u"text");
+    EXPECT_NO_THROW(SaveDocument(*pad, "doc", kPlain));
+    std::filesystem::current_path(working);
+    EXPECT_EQ(folder.Read("doc"), "text");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"doc"});
+}
+
 TEST(DocumentFile, UnencodableCount) {
     struct TCase {
         std::u16string text;
