@@ -1,9 +1,12 @@
 #include "app/DocumentFile.h"
 
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <string_view>
 
 #include "app/ReplacingFile.h"
+#include "platform/Exceptions.h"
 #include "platform/Utf16.h"
 
 namespace kesto::app {
@@ -66,6 +69,11 @@ std::int64_t UnencodableIn(std::u16string_view text, TEncodingKind Encoding) {
 }  // namespace
 
 TOpenedFile OpenDocument(TKestopad& Pad, const std::string& FileName) {
+    // A pipe would block the open; a device may never end.
+    struct stat st;
+    if (::stat(FileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw EFOpenError("Cannot open file \"" + FileName + "\". " +
+                          (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file"));
     // Without it every file would be saved with the control's break, whatever it had.
     if (!Pad.Options().Contains(kpoAutoLineBreak)) {
         TKestopadOptions options = Pad.Options();

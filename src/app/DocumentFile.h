@@ -27,7 +27,8 @@ struct TOpenedFile {
 // is valid UTF-8, else one byte per character; the line-break kind of the file (the control is
 // given kpoAutoLineBreak when it lacks it). A file without any line break keeps the control's
 // kind. Modified ends false. Failures raise the platform's file errors ("Cannot open file
-// ..."); one before any text was read leaves the control as it was.
+// ..."); one before any text was read leaves the control as it was. Only regular files are
+// opened: a pipe would block and a device may never end.
 TOpenedFile OpenDocument(TKestopad& Pad, const std::string& FileName);
 
 // The format the control holds: the encoding and mark it was last read or saved with, and its

@@ -72,13 +72,15 @@ TReplacingFile::TReplacingFile(const std::string& FileName) : fFileName(FileName
         if (::faccessat(AT_FDCWD, fTarget.c_str(), W_OK, AT_EACCESS) != 0) Fail(errno);
     }
 
-    // A fresh name that nobody can have prepared: O_EXCL refuses any existing file or link,
-    // and the kernel applies the umask and the folder's default permissions.
+    // A fresh name that nobody can have prepared: O_EXCL refuses any existing file or link.
+    // A new file gets the umask's default from the kernel; one that replaces another is
+    // private until it has the old one's permissions, so that nobody opens it in between.
     const std::string stem = NewNameStem(fTarget);
+    const mode_t mode = replacing ? 0600 : 0666;
     std::random_device random;
     for (int attempt = 1;; ++attempt) {
         const std::string name = stem + RandomSuffix(random);
-        fHandle = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fHandle = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fHandle >= 0) {
             fNewName = name;
             break;

@@ -154,7 +154,8 @@ TEST(DocumentFile, AZeroCharacterCutsTheTextUnlessReplaced) {
 TEST(DocumentFile, FailedOpenLeavesTheText) {
     TTempFolder folder;
     std::filesystem::create_directory(folder.Path("sub"));
-    for (const std::string& name : {folder.Path("missing"), folder.Path("sub")}) {
+    ASSERT_EQ(::mkfifo(folder.Path("pipe").c_str(), 0644), 0);
+    for (const std::string& name : {folder.Path("missing"), folder.Path("sub"), folder.Path("pipe")}) {
         SCOPED_TRACE(name);
         auto pad = MakeAppPad();
         test::LoadText(*pad, u"kept\r\ntext");
