@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 
 #include "TempFolder.h"
 #include "app/DocumentFile.h"
+#include "platform/Utf16.h"
 #include "support/PadFixture.h"
 
 namespace kesto::app {
@@ -374,6 +376,38 @@ TEST(DocumentFile, UnencodableCount) {
         EXPECT_EQ(UnencodableCount(*pad, enASCII), c.ascii);
         EXPECT_EQ(UnencodableCount(*pad, enUTF8), c.utf8);
         for (const TEncodingKind wide : {enUnicode, enBigEndianUnicode, enUTF7}) EXPECT_EQ(UnencodableCount(*pad, wide), 0);
+    }
+}
+
+// The plain model of the count: the text's characters one by one, a pair being one.
+std::int64_t ModelUnencodable(std::u16string_view text, TEncodingKind encoding) {
+    std::int64_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool pair = i + 1 < text.size() && IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1]);
+        const char32_t c = pair ? 0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00) : text[i];
+        if (pair) ++i;
+        const bool lone = c >= 0xD800 && c <= 0xDFFF;
+        n += encoding == enANSI ? c > 0xFF : encoding == enASCII ? c > 0x7F : lone;
+    }
+    return n;
+}
+
+TEST(DocumentFile, UnencodableCountMatchesAPlainModelOnRandomTexts) {
+    static const std::u16string pool = u"a \t\u00E9\u00FF\u0100\u4E2D\xD83D\xDE00\xDBFF\xDC00";
+    std::mt19937 rng(7);
+    auto pad = MakeAppPad();
+    for (int round = 0; round < 300; ++round) {
+        std::u16string text;
+        for (std::size_t n = rng() % 40; n > 0; --n) {
+            if (rng() % 8 == 0)
+                text += u"\r\n";
+            else
+                text += pool[rng() % pool.size()];
+        }
+        test::LoadText(*pad, text);
+        for (const TEncodingKind encoding : {enANSI, enASCII, enUTF8})
+            ASSERT_EQ(UnencodableCount(*pad, encoding), ModelUnencodable(text, encoding))
+                << TEncoding(encoding).Name() << " " << testing::PrintToString(std::vector<int>(text.begin(), text.end()));
     }
 }
 
