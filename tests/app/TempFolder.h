@@ -1,0 +1,82 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kesto::test {
+
+// A fresh folder for one test, removed with everything in it afterwards. Others may enter it,
+// so that a test can act as an unprivileged user inside (TUnprivileged).
+class TTempFolder {
+public:
+    TTempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kesto-app-XXXXXX").string();
+        fPath = ::mkdtemp(pattern.data());
+        std::filesystem::permissions(fPath, std::filesystem::perms(0755));
+    }
+    ~TTempFolder() {
+        // Folders a test made read-only must be writable again to be emptied.
+        std::error_code ignored;
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::recursive_directory_iterator(fPath, ignored))
+            if (!entry.is_symlink(ignored) && entry.is_directory(ignored))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        std::filesystem::remove_all(fPath, ignored);
+    }
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    std::string Path(const std::string& name = "") const { return name.empty() ? fPath : fPath + "/" + name; }
+
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(Path(name), std::ios::binary);
+        out << bytes;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The names in a folder, sorted: a save must leave no file of its own behind.
+    std::vector<std::string> Names(const std::string& folder = "") const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Path(folder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string fPath;
+};
+
+// Root passes every permission check, so when the tests run as root, a scope that must meet
+// them acts as the user nobody; anyone else meets them already.
+class TUnprivileged {
+public:
+    static constexpr uid_t kNobody = 65534;
+    TUnprivileged() : fWasRoot(::geteuid() == 0) {
+        if (fWasRoot) {
+            EXPECT_TRUE(::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0);
+        }
+    }
+    ~TUnprivileged() {
+        if (fWasRoot) {
+            EXPECT_TRUE(::seteuid(0) == 0 && ::setegid(0) == 0);
+        }
+    }
+    TUnprivileged(const TUnprivileged&) = delete;
+    TUnprivileged& operator=(const TUnprivileged&) = delete;
+
+private:
+    bool fWasRoot;
+};
+
+}  // namespace kesto::test
