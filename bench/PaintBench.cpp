@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
-#include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "PascalKeys.h"
+#include "PascalPeer.h"
 #include "QtTiming.h"
 #include "control/Kestopad.h"
 #include "platform/qt/QtGraphics.h"
@@ -87,16 +87,7 @@ int Run(const std::string& corpus) {
     pad.FormatPars(0, pad.ParagraphCount() - 1, false, true);
 
     QsciScintilla peer;
-    auto* lexer = new QsciLexerPascal(&peer);
-    // Scintilla sizes its fonts in points: the same pixels at the screen's resolution.
-    const QFont pixels = ToQFont(pad.Font());
-    QFont font(pixels.family());
-    font.setPointSizeF(pixels.pixelSize() * 72.0 / peer.logicalDpiY());
-    QFont bold = font;
-    bold.setBold(true);
-    lexer->setFont(font, -1);
-    lexer->setFont(bold, QsciLexerPascal::Keyword);
-    peer.setLexer(lexer);
+    bench::ShowPascalLike(peer, pad);
     for (int margin = 0; margin < 5; ++margin) peer.setMarginWidth(margin, 0);
     peer.setWrapMode(QsciScintilla::WrapWord);
     peer.setFrameStyle(QFrame::NoFrame);
@@ -104,11 +95,7 @@ int Run(const std::string& corpus) {
     peer.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     peer.resize(kWidth, kHeight);
     peer.setText(QString::fromUtf8(document.data(), static_cast<qsizetype>(document.size())));
-
-    // Lines as high as ours, so that both screens show the same lines.
-    const long extra = pad.LineHeightRT() - peer.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
-    peer.SendScintilla(QsciScintillaBase::SCI_SETEXTRAASCENT, extra / 2);
-    peer.SendScintilla(QsciScintillaBase::SCI_SETEXTRADESCENT, extra - extra / 2);
+    const QFont pixels = ToQFont(pad.Font());
     std::printf("paint_bench: %d x %d, Liberation Mono %d px in lines %d px high, pascal-1mb.pas from its first unit "
                 "(%d paragraphs, %d lines); median and p90 of %d runs, ms\n\n",
                 kWidth, kHeight, pixels.pixelSize(), pad.LineHeightRT(), pad.ParagraphCount(), pad.LineCount(), kRuns);

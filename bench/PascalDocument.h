@@ -59,12 +59,26 @@ inline std::unique_ptr<TKestopad> OpenedDocument() {
     return pad;
 }
 
+// A paragraph and an offset in it.
+struct TPlace {
+    std::int32_t Paragraph = 0, Offset = 0;
+};
+
+// A place in a random paragraph of First .. First + Count - 1.
+inline TPlace RandomPlace(TKestopad& pad, std::mt19937& rng, std::int32_t First, std::int32_t Count) {
+    const auto p = First + static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(Count));
+    const auto length = static_cast<std::uint32_t>(ParGetLength(pad.IParList().ParPtr(p)));
+    return {p, static_cast<std::int32_t>(rng() % (length + 1))};
+}
+
+inline std::int32_t PositionOf(TKestopad& pad, TPlace place) {
+    return pad.IParList().ParPtr(place.Paragraph)->StartOffset + place.Offset;
+}
+
 // A place in a random paragraph of the middle third.
 inline std::int32_t MiddlePlace(TKestopad& pad, std::mt19937& rng) {
     const std::int32_t third = pad.ParagraphCount() / 3;
-    const auto p = third + static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(third));
-    const ParInfo* par = pad.IParList().ParPtr(p);
-    return par->StartOffset + static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(ParGetLength(par) + 1));
+    return PositionOf(pad, RandomPlace(pad, rng, third, third));
 }
 
 }  // namespace kesto::bench

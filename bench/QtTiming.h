@@ -15,10 +15,12 @@ struct TTimes {
     double Median = 0, P90 = 0, P99 = 0;
 };
 
-// Times Work Runs times, in milliseconds, after a few unmeasured runs; Prepare runs untimed
+inline constexpr int kWarmUps = 3;
+
+// Times Work Runs times, in milliseconds, after kWarmUps unmeasured runs; Prepare runs untimed
 // before each.
 inline TTimes Measure(const std::function<void()>& Work, int Runs, const std::function<void()>& Prepare = {}) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kWarmUps; ++i) {
         if (Prepare) Prepare();
         Work();
     }
@@ -34,8 +36,13 @@ inline TTimes Measure(const std::function<void()>& Work, int Runs, const std::fu
     return {at(0.5), at(0.9), at(0.99)};
 }
 
-// Paints what Qt has waiting, before returning.
-inline void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+// Paints what Qt has waiting, and the further paint that painting may have asked for (a widget
+// asking while it paints gets an UpdateLater first), before returning.
+inline void Flush() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
 
 inline void Settle() {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
