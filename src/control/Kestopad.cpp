@@ -161,14 +161,21 @@ void TKestopad::LayoutSettingChanged() {
 
 void TKestopad::SetWordWrap(bool v) {
     if (v == fWordWrap) return;
-    fWordWrap = v;
     const auto alive = fAlive;
+    if (v) UnfoldSectionsForLayout();
+    if (!*alive) return;
+    fWordWrap = v;
     ReformatAll();
     if (*alive) RefreshView();
 }
 
 void TKestopad::SetAlignment(TAlignment v) {
     if (v == fAlignment) return;
+    if (fAlignment == taLeftJustify) {
+        const auto alive = fAlive;
+        UnfoldSectionsForLayout();
+        if (!*alive) return;
+    }
     fDisplayLeft = 0;
     fAlignment = v;
     if (fWordWrap) {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "textstore/DynInfo.h"
+
+namespace kesto {
+
+class TParagraphsList;
+
+// A place among the dynamic records: record Index of paragraph Par, or its start attribute
+// when Index is -1.
+struct TRecordPlace {
+    std::int32_t Par = -1;
+    std::int32_t Index = -1;
+};
+
+// The record that opens the level-Level collapsible section in force at From (Par -1 when
+// none does).
+TRecordPlace FindSectionOpener(TParagraphsList& List, TRecordPlace From, int Level);
+
+// Whether a folded section holds the record at Place.
+bool InsideFoldedSection(const TParagraphsList& List, TRecordPlace Place);
+
+// Unfolds the level-Level section opened by the record at Opener: its marks go, and its
+// paragraphs are shown again unless a fold around them or inside it still hides them.
+void UnfoldSection(TParagraphsList& List, TRecordPlace Opener, int Level);
+
+// Unfolds every folded section that holds the record at Place; answers whether any was.
+bool UnfoldSectionsAround(TParagraphsList& List, TRecordPlace Place);
+
+// Unfolds every folded section of the text; answers whether any was.
+bool UnfoldAllSections(TParagraphsList& List);
+
+// Before a record is taken away: the section it opens is unfolded when folded, so that no text
+// stays hidden without a fold.
+void UnfoldBeforeRemoving(TParagraphsList& List, TRecordPlace Place);
+
+}  // namespace kesto
