@@ -9,8 +9,13 @@ namespace kesto {
 
 namespace {
 
+// In a hidden paragraph, or past the first line of a folded start.
+bool InHiddenText(TKestoNavigator& nav) {
+    return nav.Par()->ParState.Contains(kppHidden) || (ParIsFoldedStart(nav.Par()) && nav.ParLine() > 0);
+}
+
 // Where a navigator in hidden text goes: the end of the first line of the nearest shown
-// paragraph before it.
+// paragraph, this one or one before.
 std::int32_t ShownPlaceBefore(TParagraphsList& list, std::int32_t par) {
     while (par > 0 && list.ParPtr(par)->ParState.Contains(kppHidden)) --par;
     const ParInfo* shown = list.ParPtr(par);
@@ -57,8 +62,8 @@ bool TKestopad::Folding(const std::function<bool()>& Change) {
     bool answer = false;
     if (!EditLocked([&] {
             answer = Change();
-            if (fcp->Par()->ParState.Contains(kppHidden)) SetSelStart(ShownPlaceBefore(list, fcp->ParNumber()));
-            if (fDisplayTop->Par()->ParState.Contains(kppHidden)) {
+            if (InHiddenText(*fcp)) SetSelStart(ShownPlaceBefore(list, fcp->ParNumber()));
+            if (InHiddenText(*fDisplayTop)) {
                 std::int32_t top = fDisplayTop->ParNumber();
                 while (top > 0 && list.ParPtr(top)->ParState.Contains(kppHidden)) --top;
                 fDisplayTop->SetParNumber(top);

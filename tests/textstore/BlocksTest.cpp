@@ -174,6 +174,12 @@ TEST(Blocks, AFoldedStartShowsOneLineThroughEveryLayout) {
     auto pad = EightParagraphs();
     TParagraphsList& list = pad->IParList();
     pad->MakeCollapsibleBlock(2, 5);
+    // A caret on a line that the fold hides goes to the end of the line still shown.
+    pad->SetSelStart(list.ParPtr(2)->StartOffset + ParGetLength(list.ParPtr(2)));
+    pad->CollapseBlock(2, 1);
+    EXPECT_EQ(pad->SelStart(), list.ParPtr(2)->StartOffset + ParGetFirstLine(list.ParPtr(2)).Stop);
+    EXPECT_EQ(pad->CurrentPosNav().VisibleLineNumber(), 2);
+    pad->ExpandBlock(2, 1);
     for (const std::int32_t width : {25, 40, 60, 40}) {
         SCOPED_TRACE(width);
         EXPECT_TRUE(pad->CollapseBlock(2, 1));
