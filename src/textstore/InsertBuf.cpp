@@ -136,7 +136,6 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
     const std::int32_t line1 = Nav1.ParLine();
     const std::int32_t line2 = Nav2.ParLine();
     ExtendMods(P1, line1, P2);
-    const DynInfoRec A1 = Nav1.DynAttr();
     Nav2.RightOfDyn();
     // Nothing hidden is edited blindly: the folded sections around both ends are unfolded (at
     // the end those of the records that go with the range too), and so are the folded blocks
@@ -147,6 +146,7 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
         for (const std::int32_t p : {P1, P2})
             if (ParIsCollapsedUpTo(ParPtr(p), ParGetLevel(ParPtr(p)))) CollapseExpandPar(p, 1, kMaxBlockLevel, false);
     }
+    const DynInfoRec A1 = Nav1.DynAttr();  // read unfolded: the new paragraphs may share it
     const std::int32_t dyn1 = Nav1.DynNb();
     const std::int32_t dyn2 = Nav2.DynNb();
     if (P1 == P2) {

@@ -44,6 +44,17 @@ struct TSections {
     }
 
     void Check() { EXPECT_NO_THROW(pad->CheckIntegrity()); }
+
+    // Whether a record or start attribute still says its section is folded.
+    bool AnyFoldMark() {
+        for (std::int32_t p = 0; p < pad->ParagraphCount(); ++p) {
+            const test::TDynamicAttributes a = test::DynamicAttributes(*pad, p);
+            if (a.start.CollpsState.Contains(kpdCollapsed)) return true;
+            for (const DynInfoRec& r : a.records)
+                if (r.CollpsState.Contains(kpdCollapsed)) return true;
+        }
+        return false;
+    }
 };
 
 TEST(SectionFolding, FoldingHidesTheSpannedParagraphsAndUnfoldingShowsThem) {
@@ -151,6 +162,7 @@ TEST(SectionFolding, WhatMustUnfoldFirst) {
         c.act(s);
         s.Check();
         EXPECT_EQ(s.pad->VisibleLineCount(), s.pad->LineCount());
+        EXPECT_FALSE(s.AnyFoldMark());
         for (std::int32_t p = 0; p < s.pad->ParagraphCount(); ++p)
             EXPECT_FALSE(s.pad->IParList().ParPtr(p)->ParState.Contains(kppHidden)) << p;
     }
