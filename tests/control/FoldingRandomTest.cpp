@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BraceSections.h"
 #include "support/PadFixture.h"
 #include "support/StoreInvariants.h"
 
@@ -49,30 +50,61 @@ std::vector<TBlock> BlocksOfStore(const TParagraphsList& list, std::string& faul
     return blocks;
 }
 
+// Which paragraphs folded sections hide, read from the records in text order: a paragraph is
+// hidden when a folded section opened before it is still open at its start.
+std::vector<bool> HiddenBySections(const TParagraphsList& list) {
+    const dInfoCollpsStates folded{kpdCollapsible, kpdCollapsed};
+    std::vector<bool> hidden;
+    std::vector<int> open;  // depths of the folded sections open, innermost last
+    for (std::int32_t p = 0; p < list.Count(); ++p) {
+        hidden.push_back(!open.empty());
+        const ParInfo* par = list.ParPtr(p);
+        for (std::int32_t i = 0; i < ParGetDynCount(par); ++i) {
+            const DynInfoRec& rec = par->ParExtra->DynCodes[static_cast<std::size_t>(i)];
+            const int depth = DynCollapseLevel(rec);
+            while (!open.empty() && depth < open.back()) open.pop_back();
+            if (rec.CollpsState == folded && depth > 0 && (open.empty() || depth > open.back())) open.push_back(depth);
+        }
+    }
+    return hidden;
+}
+
 bool Contains(const TBlock& outer, const TBlock& inner) { return outer.start <= inner.start && inner.stop <= outer.stop; }
 
 struct TFoldSession {
     std::mt19937 rng;
+    bool sections;  // braces open foldable sections; the text is not wrapped
+    test::TBraceSections highlighter;
     std::unique_ptr<TKestopad> pad;
     std::u16string model;
     std::vector<TBlock> blocks;  // ordered by start, outer before inner
     std::map<std::int32_t, std::u16string> atLevel;
 
-    explicit TFoldSession(std::uint32_t seed) : rng(seed), pad(test::MakePad(120, 200)) {
+    explicit TFoldSession(std::uint32_t seed) : rng(seed), sections(seed % 3 == 0), pad(test::MakePad(120, 200)) {
         pad->Font().SetName(u"Courier");
-        pad->SetWordWrap(seed % 2 == 0);  // with wrapping some paragraphs take several lines
+        pad->SetWordWrap(!sections && seed % 2 == 0);  // with wrapping some paragraphs take several lines
+        if (sections) pad->SetHighlighter(&highlighter);
         for (int i = 0; i < 24; ++i) model += RandomWords(Pick(0, 6)) + u"\r\n";
         model += u"end";
         test::LoadText(*pad, model);
         atLevel[0] = model;
+        ParseAll();
     }
+    ~TFoldSession() { pad->SetHighlighter(nullptr); }
+
+    void ParseAll() {
+        pad->DoDynParse(0, pad->ParagraphCount() - 1, true);
+        bySections = HiddenBySections(List());
+    }
+    std::vector<bool> bySections;
+    int sectionFolds = 0;
 
     int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 
     std::u16string RandomWords(int count) {
-        static const std::u16string words[] = {u"ab", u"cdef", u"g", u"hijklmn", u"op qr", u" "};
+        static const std::u16string words[] = {u"ab", u"cdef", u"g", u"hijklmn", u"op qr", u" ", u"{", u"}"};
         std::u16string text;
-        for (int i = 0; i < count; ++i) text += words[Pick(0, 5)];
+        for (int i = 0; i < count; ++i) text += words[Pick(0, sections ? 7 : 5)];
         return text;
     }
 
@@ -86,6 +118,7 @@ struct TFoldSession {
     }
 
     bool ModelHidden(std::int32_t p) const {
+        if (sections && bySections[static_cast<std::size_t>(p)]) return true;
         for (const TBlock& b : blocks)
             if (b.folded && b.start < p && p <= b.stop) return true;
         return false;
@@ -159,6 +192,21 @@ struct TFoldSession {
             b.folded = fold;
             const bool answer = fold ? pad->CollapseBlock(b.start, level) : pad->ExpandBlock(b.start, level);
             EXPECT_EQ(answer, ModelVisibility() != before) << what;
+        } else if (kind < 62 && sections) {
+            // Folding or unfolding the section in force just after a brace of a shown paragraph.
+            std::vector<std::int32_t> braces;  // positions just after one
+            for (std::int32_t p = 0; p < Count(); ++p) {
+                const std::u16string text = test::ParagraphText(*pad, p);
+                for (std::size_t i = 0; i < text.size() && !ModelHidden(p); ++i)
+                    if (text[i] == u'{') braces.push_back(List().ParPtr(p)->StartOffset + static_cast<std::int32_t>(i) + 1);
+            }
+            if (braces.empty()) return;
+            const std::int32_t after = braces[static_cast<std::size_t>(Pick(0, static_cast<int>(braces.size()) - 1))];
+            what = "section at " + std::to_string(after);
+            pad->SetSelStart(after);
+            TKestoNavigator& at = pad->CurrentPosNav();
+            const bool fold = Pick(0, 1) == 0;
+            if (fold ? at.Collapse(false) : at.Expand(false)) ++sectionFolds;
         } else if (kind < 65) {
             const std::int32_t at = VisiblePos();
             const std::u16string t = RandomWords(Pick(1, 2));
@@ -195,6 +243,7 @@ struct TFoldSession {
             predicted = false;
         }
 
+        ParseAll();
         std::string fault;
         const std::vector<TBlock> stored = BlocksOfStore(List(), fault);
         EXPECT_EQ(fault, "") << what;
@@ -224,7 +273,10 @@ struct TFoldSession {
             Check(what);
         }
         // Unfolding everything shows every line; undoing everything gives the text back.
-        pad->ExpandAll(true, true, false);
+        if (sections) {
+            EXPECT_GT(sectionFolds, 0) << "no section was folded or unfolded";
+        }
+        pad->ExpandAll(true, true, true);
         EXPECT_EQ(pad->VisibleLineCount(), pad->LineCount());
         while (pad->CanUndo()) pad->Undo();
         EXPECT_EQ(pad->Text(), atLevel[0]);

@@ -4,6 +4,7 @@
 
 #include "formatting/PassSupport.h"
 #include "textstore/ParagraphsList.h"
+#include "textstore/SectionFolds.h"
 
 namespace kesto::test {
 
@@ -22,9 +23,14 @@ std::int32_t FirstBrace(TKestoNavigator& Start, TKestoNavigator& Stop, char16_t&
     return -1;
 }
 
-void RemoveParsed(ParInfo* par, std::int32_t from, std::int32_t to) {
+// As the control's own pass does: a folded section whose record goes is unfolded first.
+void RemoveParsed(TKestoNavigator& at, std::int32_t from, std::int32_t to) {
+    ParInfo* par = at.Par();
     if (!ParIsExtended(par)) return;
     TDynInfoArray& codes = par->ParExtra->DynCodes;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (codes[i].DynOffset >= from && codes[i].DynOffset <= to && !IsFixedRecord(codes[i]))
+            UnfoldBeforeRemoving(ParseHostOf(at).IParList(), {at.ParNumber(), static_cast<std::int32_t>(i)});
     codes.erase(std::remove_if(codes.begin(), codes.end(),
                                [&](const DynInfoRec& r) { return r.DynOffset >= from && r.DynOffset <= to && !IsFixedRecord(r); }),
                 codes.end());
@@ -63,7 +69,7 @@ bool TBraceSections::ScanStart(TKestoNavigator& Start, TKestoNavigator& Stop, st
     opening.CollpsState = {kpdCollapsible};
     opening.StartKlen = opening.StopKLen = 1;
     opening.DynOffset = at;
-    RemoveParsed(par, at, at + 1);
+    RemoveParsed(Start, at, at + 1);
     ParMakeExtra(par);
     TDynInfoArray& codes = par->ParExtra->DynCodes;
     codes.insert(codes.begin() + CountUpTo(par, at), opening);
@@ -82,7 +88,7 @@ bool TBraceSections::ScanStop(TKestoNavigator& Start, TKestoNavigator& Stop, std
     DynInfoRec closing = Outside(Start, level);
     closing.StartKlen = 0;
     ParInfo* par = Start.Par();
-    RemoveParsed(par, at, at + 1);
+    RemoveParsed(Start, at, at + 1);
     Stop.SetPos(par->StartOffset + at + 1);
     Stop.ForgetIndexes();
     Stop.AddDyn(closing);
