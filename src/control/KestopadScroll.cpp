@@ -172,7 +172,11 @@ void TKestopad::ScrollInView() {
     }
     if (fcp->Par()->ParState.Contains(kppHidden)) {
         const int level = ParGetLevel(fcp->Par());
-        if (!EditLocked([&] { fParagraphs->CollapseExpandPar(caretPar, 1, level, false); })) return;
+        if (!EditLocked([&] {
+                fParagraphs->CollapseExpandPar(caretPar, 1, level, false);
+                fcp->ExpandAllLevels();  // and the folded sections around it
+            }))
+            return;
     }
 
     std::int64_t left = fDisplayLeft;

@@ -196,6 +196,7 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
         rec.StopKLen = static_cast<std::uint16_t>(next.StopLen);
     } else {
         rec = OutsideRecord(list, parNb, From.DynNb(), L - 1);
+        rec.CollpsState.Exclude(kpdCollapsed);  // a copy never brings a fold mark along
     }
     RemoveParsedRecords(list, parNb, p, e);
     To.SetPos(par->StartOffset + e);

@@ -43,6 +43,15 @@ void SetFolded(DynInfoRec& rec, bool on) {
     if (&rec != &NullDyn) rec.CollpsState.Set(kpdCollapsed, on);
 }
 
+// Marks a paragraph's start attribute at the given depth; a copy shared with other paragraphs,
+// which may lie outside the section, is first made the paragraph's own.
+void SetStartFolded(ParInfo* par, int Level, bool on) {
+    DynInfoRec* start = ParGetStartDyn(par);
+    if (DynCollapseLevel(*start) != Level || start->CollpsState.Contains(kpdCollapsed) == on) return;
+    if (start->DynOffset > 1) ParSetStartDyn(par, start, true);
+    SetFolded(*ParGetStartDyn(par), on);
+}
+
 }  // namespace
 
 TRecordPlace FindSectionOpener(TParagraphsList& List, TRecordPlace From, int Level) {
@@ -101,8 +110,7 @@ void UnfoldSection(TParagraphsList& List, TRecordPlace Opener, int Level) {
     std::int32_t last = S;
     for (std::int32_t p = S + 1; p < List.Count() && !ended; ++p) {
         ParInfo* par = List.ParPtr(p);
-        DynInfoRec& start = *ParGetStartDyn(par);
-        if (DynCollapseLevel(start) == Level) SetFolded(start, false);
+        SetStartFolded(par, Level, false);
         const std::int32_t shownBefore = ParShownLines(par);
         if (par->ParState.Contains(kppHidden) && nested == 0 && !foldedAround &&
             !ParIsCollapsedUpTo(par, ParOuterStartLevel(par)))
@@ -187,8 +195,7 @@ bool TKestoNavigator::Collapse(bool DoOuterSection) {
     for (std::int32_t p = S, from = opener.Index + 1; p < list.Count() && !ended; ++p, from = 0) {
         if (p > S) {
             if (p > list.fLastStartStopParsed || !list.ParPtr(p)->ParState.Contains(kppSSDone)) host.ParseSectionsUpTo(p);
-            DynInfoRec& start = *ParGetStartDyn(list.ParPtr(p));
-            if (DynCollapseLevel(start) == K) SetFolded(start, true);
+            SetStartFolded(list.ParPtr(p), K, true);
         }
         ParInfo* par = list.ParPtr(p);
         for (std::int32_t i = from; i < ParGetDynCount(par); ++i) {

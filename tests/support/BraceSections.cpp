@@ -10,11 +10,11 @@ namespace kesto::test {
 
 namespace {
 
-// The first brace from the stretch start up to its end (a key may start there).
-std::int32_t FirstBrace(TKestoNavigator& Start, TKestoNavigator& Stop, char16_t& brace) {
+// The first brace from `from` up to the stretch's end (a key may start there).
+std::int32_t FirstBrace(TKestoNavigator& Start, std::int32_t from, TKestoNavigator& Stop, char16_t& brace) {
     const ParInfo* par = Start.Par();
     const std::int32_t last = std::min(Stop.ParOffset(), ParGetLength(par) - 1);
-    for (std::int32_t i = Start.ParOffset(); i <= last; ++i) {
+    for (std::int32_t i = from; i <= last; ++i) {
         if (par->ParText[i] == u'{' || par->ParText[i] == u'}') {
             brace = par->ParText[i];
             return i;
@@ -23,17 +23,20 @@ std::int32_t FirstBrace(TKestoNavigator& Start, TKestoNavigator& Stop, char16_t&
     return -1;
 }
 
-// As the control's own pass does: a folded section whose record goes is unfolded first.
+// Removes the parsed records of a key from `from` to `to`, but keeps a closing record where the
+// key starts: a section ending there must stay apart from one opening there, or the two would
+// fold as one. As the control's own pass does, a folded section whose record goes is unfolded
+// first.
 void RemoveParsed(TKestoNavigator& at, std::int32_t from, std::int32_t to) {
     ParInfo* par = at.Par();
     if (!ParIsExtended(par)) return;
     TDynInfoArray& codes = par->ParExtra->DynCodes;
+    const auto goes = [&](const DynInfoRec& r) {
+        return r.DynOffset >= from && r.DynOffset <= to && !IsFixedRecord(r) && !(r.DynOffset == from && r.StartKlen == 0);
+    };
     for (std::size_t i = 0; i < codes.size(); ++i)
-        if (codes[i].DynOffset >= from && codes[i].DynOffset <= to && !IsFixedRecord(codes[i]))
-            UnfoldBeforeRemoving(ParseHostOf(at).IParList(), {at.ParNumber(), static_cast<std::int32_t>(i)});
-    codes.erase(std::remove_if(codes.begin(), codes.end(),
-                               [&](const DynInfoRec& r) { return r.DynOffset >= from && r.DynOffset <= to && !IsFixedRecord(r); }),
-                codes.end());
+        if (goes(codes[i])) UnfoldBeforeRemoving(ParseHostOf(at).IParList(), {at.ParNumber(), static_cast<std::int32_t>(i)});
+    codes.erase(std::remove_if(codes.begin(), codes.end(), goes), codes.end());
 }
 
 // A copy of the nearest record before Start whose section level is below level.
@@ -54,7 +57,7 @@ DynInfoRec Outside(TKestoNavigator& Start, int level) {
 
 bool TBraceSections::ScanStart(TKestoNavigator& Start, TKestoNavigator& Stop, std::int32_t SSBase) {
     char16_t brace = 0;
-    const std::int32_t at = FirstBrace(Start, Stop, brace);
+    const std::int32_t at = FirstBrace(Start, Start.ParOffset(), Stop, brace);
     if (at < 0 || brace != u'{') return false;
     ParInfo* par = Start.Par();
     const DynInfoRec& inForce = InForceAt(par, at);
@@ -82,11 +85,17 @@ bool TBraceSections::ScanStop(TKestoNavigator& Start, TKestoNavigator& Stop, std
     const DynInfoRec inForce = Start.DynAttr();
     const int level = DynSectionLevel(inForce);
     if (level < 0 || inForce.KeyIndex[static_cast<std::size_t>(level)] != SSBase - 32768) return false;
+    // A stop key may end where the stretch starts (an edit just after it), unless it is the
+    // key that put the record in force.
+    std::int32_t from = Start.ParOffset();
+    const bool startKeyBefore = Start.DynNb() > 0 && (inForce.DynOffset >= from || inForce.DynOffset + inForce.StartKlen >= from);
+    if (from > 0 && !startKeyBefore) --from;
     char16_t brace = 0;
-    const std::int32_t at = FirstBrace(Start, Stop, brace);
+    const std::int32_t at = FirstBrace(Start, from, Stop, brace);
     if (at < 0 || brace != u'}') return false;  // a nested section opens first
     DynInfoRec closing = Outside(Start, level);
     closing.StartKlen = 0;
+    closing.CollpsState.Exclude(kpdCollapsed);  // a copy never brings a fold mark along
     ParInfo* par = Start.Par();
     RemoveParsed(Start, at, at + 1);
     Stop.SetPos(par->StartOffset + at + 1);
