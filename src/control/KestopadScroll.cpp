@@ -5,6 +5,7 @@
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
 #include "platform/TickCount.h"
+#include "textstore/SectionFolds.h"
 
 namespace kesto {
 
@@ -174,7 +175,7 @@ void TKestopad::ScrollInView() {
         const int level = ParGetLevel(fcp->Par());
         if (!EditLocked([&] {
                 fParagraphs->CollapseExpandPar(caretPar, 1, level, false);
-                fcp->ExpandAllLevels();  // and the folded sections around it
+                UnfoldSectionsAround(*fParagraphs, {caretPar, -1});  // and the sections reaching into it
             }))
             return;
     }

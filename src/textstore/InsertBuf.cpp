@@ -142,6 +142,8 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
     // around a paragraph that is split or joined.
     UnfoldSectionsAround(*this, {P1, Nav1.DynNb() - 1});
     UnfoldSectionsAround(*this, {P2, Nav2.DynNb() - 1});
+    for (const std::int32_t p : {P1, P2})
+        if (ParPtr(p)->ParState.Contains(kppHidden)) UnfoldSectionsAround(*this, {p, -1});  // past a section's end
     if (P1 != P2 || B > 0) {
         for (const std::int32_t p : {P1, P2})
             if (ParIsCollapsedUpTo(ParPtr(p), ParGetLevel(ParPtr(p)))) CollapseExpandPar(p, 1, kMaxBlockLevel, false);

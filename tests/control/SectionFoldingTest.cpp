@@ -137,6 +137,11 @@ TEST(SectionFolding, WhatMustUnfoldFirst) {
     const std::vector<Case> cases = {
         {"typing inside the section's first paragraph", [](TSections& s) { s.pad->SetSelText(u"x"); }},
         {"a break typed there", [](TSections& s) { s.pad->SetSelText(u"\r\n"); }},
+        {"typing after the section's end in its hidden last paragraph",
+         [](TSections& s) {
+             s.pad->SetSelStart(s.pad->IParList().ParPtr(5)->StartOffset + 5);
+             s.pad->SetSelText(u"x");
+         }},
         {"deleting its start key",
          [](TSections& s) {
              s.pad->SetSelStart(s.pad->SelStart() - 1);
