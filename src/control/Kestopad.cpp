@@ -78,6 +78,9 @@ void TKestopad::Loaded() {
 
 void TKestopad::ReApplyKeywords() {
     if (ComponentState().Contains(csLoading)) return;
+    const auto alive = fAlive;
+    UnfoldSectionsForLayout();  // their records go: nothing may stay hidden behind them
+    if (!*alive) return;
     TParagraphsList& list = *fParagraphs;
     for (std::int32_t p = 0; p < list.Count(); ++p) {
         ParInfo* par = list.ParPtr(p);
@@ -87,7 +90,6 @@ void TKestopad::ReApplyKeywords() {
     }
     for (TKestoNavigator* nav : fNavigators) nav->ForgetIndexes();
     list.fLastStartStopParsed = -1;
-    const auto alive = fAlive;
     ReformatAll();
     if (*alive) InvalidateAll();
 }

@@ -157,6 +157,7 @@ TEST(SectionFolding, WhatMustUnfoldFirst) {
              ApplyDynRange(s.pad->IParList(), from, to, NullDyn, false, true);
              s.pad->EndUpdate();
          }},
+        {"the keywords and sections applied anew", [](TSections& s) { s.pad->ReApplyKeywords(); }},
         {"word wrap switched on", [](TSections& s) { s.pad->SetWordWrap(true); }},
         {"right alignment", [](TSections& s) { s.pad->SetAlignment(taRightJustify); }},
     };
