@@ -218,6 +218,19 @@ TEST(Blocks, TheControlKeepsTheCaretAndTheViewOnShownText) {
     pad->SetSelStart(list.ParPtr(25)->StartOffset);
     EXPECT_TRUE(pad->CollapseSel());  // the innermost block at the caret
     EXPECT_EQ(pad->GetBlocksStates(25), (std::vector<bool>{false, true}));
+    // The fold marks of lines: the levels open at their start and end, the bar, and "folded".
+    const auto marksAt = [&](std::int32_t par) {
+        TKestoNavigator nav(pad.get());
+        nav.SetParNumber(par);
+        int start = -1, end = -1, bar = -1;
+        const bool folded = nav.GetCollapseLevels(start, end, bar);
+        return std::to_string(start) + " " + std::to_string(end) + " " + std::to_string(bar) + (folded ? " folded" : "");
+    };
+    EXPECT_EQ(marksAt(10), "0 1 1");
+    EXPECT_EQ(marksAt(20), "1 2 2 folded");
+    EXPECT_EQ(marksAt(31), "1 1 1");
+    EXPECT_EQ(marksAt(39), "1 0 1");
+    EXPECT_EQ(marksAt(40), "0 0 0");
     // The caret left the hidden text for the end of the folded start.
     EXPECT_EQ(pad->SelStart(), list.ParPtr(20)->StartOffset + 4);
     EXPECT_TRUE(pad->ExpandSel());
