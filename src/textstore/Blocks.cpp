@@ -38,6 +38,7 @@ bool TParagraphsList::CollapseExpandBlock(std::int32_t StartingParNb, int Level,
     Level = std::min(Level, ParGetLevel(start));
     const std::int32_t last = BlockEnd(StartingParNb, Level);
     ExtendMods(StartingParNb, 0, last);
+    SettleOffsets(last);  // the line numbers written below are exact ones, also inside a batch
 
     // The shown lines are counted before and after rather than tracked mark by mark, so that
     // blocks nested at one start paragraph and blocks folded inside stay right.
@@ -84,6 +85,7 @@ void TParagraphsList::MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t S
     const int L = ParGetLevel(start) + 1;
     if (L > kMaxBlockLevel) return;
     ExtendMods(StartPar, 0, std::min(StopPar + 1, Count() - 1));
+    SettleOffsets(StopPar + 1);
 
     // The start paragraph opens one more block; the others take its state inside the new one.
     const int outerStart = ParOuterStartLevel(start);

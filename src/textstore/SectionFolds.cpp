@@ -105,10 +105,12 @@ void UnfoldSection(TParagraphsList& List, TRecordPlace Opener, int Level) {
 
     SetFolded(RecordAt(List, Opener), false);
     walkRecords(S, Opener.Index + 1);
+    List.SettleOffsets(S);  // the line numbers written below are exact ones, also inside a batch
     std::int32_t line = List.ParPtr(S)->StartLine + ParShownLines(List.ParPtr(S));
     std::int32_t change = 0;
     std::int32_t last = S;
     for (std::int32_t p = S + 1; p < List.Count() && !ended; ++p) {
+        List.SettleOffsets(p);
         ParInfo* par = List.ParPtr(p);
         SetStartFolded(par, Level, false);
         const std::int32_t shownBefore = ParShownLines(par);
@@ -210,6 +212,7 @@ bool TKestoNavigator::Collapse(bool DoOuterSection) {
         }
     }
 
+    list.SettleOffsets(last);  // the line numbers written below are exact ones, also inside a batch
     const std::int32_t line = list.ParPtr(S)->StartLine + ParShownLines(list.ParPtr(S));
     std::int32_t hidden = 0;
     for (std::int32_t p = S + 1; p <= last; ++p) {

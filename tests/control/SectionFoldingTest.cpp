@@ -157,6 +157,11 @@ TEST(SectionFolding, WhatMustUnfoldFirst) {
              ApplyDynRange(s.pad->IParList(), from, to, NullDyn, false, true);
              s.pad->EndUpdate();
          }},
+        {"a column block cut through its first paragraph and the one before",
+         [](TSections& s) {
+             s.pad->SelectBlock(3, 0, 4, 1);
+             s.pad->ClearSelection();
+         }},
         {"the keywords and sections applied anew", [](TSections& s) { s.pad->ReApplyKeywords(); }},
         {"word wrap switched on", [](TSections& s) { s.pad->SetWordWrap(true); }},
         {"right alignment", [](TSections& s) { s.pad->SetAlignment(taRightJustify); }},
