@@ -212,8 +212,17 @@ TEST(Blocks, TheControlKeepsTheCaretAndTheViewOnShownText) {
     for (int i = 0; i < 40; ++i) text += u"line\r\n";
     test::LoadText(*pad, text);
     TParagraphsList& list = pad->IParList();
-    pad->MakeCollapsibleBlock(10, 39);
-    pad->MakeCollapsibleBlock(20, 30);
+    // The selection's paragraphs become a block, and the caret's innermost block goes again.
+    pad->SetSelStart(list.ParPtr(10)->StartOffset + 2);
+    pad->SetSelLength(list.ParPtr(39)->StartOffset - pad->SelStart());
+    pad->MakeSelCollapsible();
+    pad->SetSelStart(list.ParPtr(20)->StartOffset);
+    pad->SetSelLength(list.ParPtr(30)->StartOffset + 1 - pad->SelStart());
+    pad->MakeSelCollapsible();
+    pad->MakeSelCollapsible();
+    EXPECT_EQ(ParGetLevel(list.ParPtr(25)), 3);
+    pad->RemoveSelCollapsible();
+    EXPECT_NO_THROW(pad->CheckIntegrity());
     EXPECT_EQ(pad->GetBlocksStates(0), std::vector<bool>{});
     pad->SetSelStart(list.ParPtr(25)->StartOffset);
     EXPECT_TRUE(pad->CollapseSel());  // the innermost block at the caret
