@@ -41,6 +41,23 @@ void BM_FoldBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_FoldBlock)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// A block folded and unfolded inside a section that spans the whole text: unfolding asks, for
+// every paragraph it would show, whether a folded section still hides it.
+void BM_FoldBlockInsideSection(benchmark::State& state) {
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    test::TBraceSections highlighter;
+    auto pad = Pad(Lines(count, u"{", u"}"));
+    pad->SetHighlighter(&highlighter);
+    pad->DoDynParse(0, pad->ParagraphCount() - 1, true);
+    pad->MakeCollapsibleBlock(1, count);
+    for (auto _ : state) {
+        if (!pad->CollapseBlock(1, 1) || !pad->ExpandBlock(1, 1)) state.SkipWithError("the block did not fold");
+    }
+    pad->SetHighlighter(nullptr);
+    state.SetItemsProcessed(state.iterations() * 2 * count);
+}
+BENCHMARK(BM_FoldBlockInsideSection)->Arg(10000)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void BM_FoldUnparsedSection(benchmark::State& state) {
     const auto count = static_cast<std::int32_t>(state.range(0));
     const std::u16string text = Lines(count, u"{", u"}");

@@ -1,7 +1,9 @@
 // The static blocks of the store: making, removing, folding and unfolding them.
 #include <algorithm>
+#include <optional>
 
 #include "textstore/ParagraphsList.h"
+#include "textstore/SectionFolds.h"
 
 namespace kesto {
 
@@ -46,12 +48,18 @@ bool TParagraphsList::CollapseExpandBlock(std::int32_t StartingParNb, int Level,
     for (std::int32_t p = StartingParNb; p <= last; ++p) shownBefore += ParShownLines(ParPtr(p));
     bool changed = false;
     std::int32_t line = start->StartLine;
+    std::optional<TFoldedSectionScan> sections;  // made when first asked, then kept along
     for (std::int32_t p = StartingParNb; p <= last; ++p) {
         ParInfo* par = ParPtr(p);
         ParSetLevelCollapsed(par, Level, Collapse);
         if (p > StartingParNb) {
             // Unfolding leaves hidden what a block folded around it or a folded section hides.
-            const bool hidden = Collapse || (par->ParState.Contains(kppHidden) && StaysHidden(p));
+            bool hidden = Collapse;
+            if (!Collapse && par->ParState.Contains(kppHidden)) {
+                hidden = ParIsCollapsedUpTo(par, ParOuterStartLevel(par));
+                if (!hidden && !sections) sections.emplace(*this, p);
+                hidden = hidden || sections->Spanned();
+            }
             if (hidden != par->ParState.Contains(kppHidden)) {
                 par->ParState.Set(kppHidden, hidden);
                 changed = true;
@@ -59,6 +67,7 @@ bool TParagraphsList::CollapseExpandBlock(std::int32_t StartingParNb, int Level,
             par->StartLine = line;
         }
         line += ParShownLines(par);
+        if (sections) sections->Next();
     }
     std::int64_t shownAfter = 0;
     for (std::int32_t p = StartingParNb; p <= last; ++p) shownAfter += ParShownLines(ParPtr(p));
@@ -101,7 +110,8 @@ void TParagraphsList::MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t S
     std::int32_t line = start->StartLine + ParShownLines(start);
     std::int32_t change = 0;
     int E = 0;
-    for (std::int32_t p = StartPar + 1; p <= StopPar; ++p) {
+    TFoldedSectionScan sections(*this, StartPar + 1);
+    for (std::int32_t p = StartPar + 1; p <= StopPar; ++p, sections.Next()) {
         ParInfo* par = ParPtr(p);
         if (p == StopPar) E = std::min(ParOuterEndLevel(par), L - 1);
         const std::int32_t shownBefore = ParShownLines(par);
@@ -110,7 +120,7 @@ void TParagraphsList::MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t S
         if (ParIsExtended(par)) par->ParExtra->BlocksCollapsed = C;
         ParSetStartBlocks(par, L);
         ParSetEndBlocks(par, L);
-        const bool hidden = H || (par->ParState.Contains(kppHidden) && InFoldedSection(p));
+        const bool hidden = H || (par->ParState.Contains(kppHidden) && sections.Spanned());
         par->ParState.Set(kppHidden, hidden);
         par->StartLine = line;
         line += ParShownLines(par);

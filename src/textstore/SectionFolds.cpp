@@ -80,6 +80,39 @@ bool InsideFoldedSection(const TParagraphsList& List, TRecordPlace Place) {
 
 bool TParagraphsList::InFoldedSection(std::int32_t ParNb) const { return InsideFoldedSection(*this, {ParNb, -1}); }
 
+TFoldedSectionScan::TFoldedSectionScan(const TParagraphsList& List, std::int32_t Par) : fList(List), fPar(Par) {
+    // The nearest record of each depth on the way back tells whether that section is folded.
+    TRecordPlace at{Par, -1};
+    int depth = DynCollapseLevel(RecordAt(List, at));
+    fFolded.assign(static_cast<std::size_t>(depth) + 1, false);
+    while (depth > 0) {
+        const DynInfoRec& rec = RecordAt(List, at);
+        const int d = DynCollapseLevel(rec);
+        if (d <= depth) {
+            if (d > 0) fFolded[static_cast<std::size_t>(d)] = rec.CollpsState.Contains(kpdCollapsed);
+            depth = d;
+        }
+        if (!StepBack(List, at)) break;
+    }
+}
+
+bool TFoldedSectionScan::Spanned() const {
+    for (std::size_t d = 1; d < fFolded.size(); ++d)
+        if (fFolded[d]) return true;
+    return false;
+}
+
+void TFoldedSectionScan::Next() {
+    const ParInfo* par = fList.ParPtr(fPar);
+    for (std::int32_t i = 0; i < ParGetDynCount(par); ++i) {
+        const DynInfoRec& rec = par->ParExtra->DynCodes[static_cast<std::size_t>(i)];
+        const auto d = static_cast<std::size_t>(DynCollapseLevel(rec));
+        fFolded.resize(d + 1, false);
+        if (d > 0) fFolded[d] = rec.CollpsState.Contains(kpdCollapsed);
+    }
+    ++fPar;
+}
+
 void UnfoldSection(TParagraphsList& List, TRecordPlace Opener, int Level) {
     const std::int32_t S = Opener.Par;
     // A folded section around this one still hides all of it but the opening paragraph.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "textstore/DynInfo.h"
 
@@ -21,6 +22,23 @@ TRecordPlace FindSectionOpener(TParagraphsList& List, TRecordPlace From, int Lev
 
 // Whether a folded section holds the record at Place.
 bool InsideFoldedSection(const TParagraphsList& List, TRecordPlace Place);
+
+// Tells, paragraph after paragraph, whether a folded section spans each one, at the cost of one
+// look back and then the records passed.
+class TFoldedSectionScan {
+public:
+    // Stands at the start of paragraph Par.
+    TFoldedSectionScan(const TParagraphsList& List, std::int32_t Par);
+    // A folded section opened before the current paragraph goes on into it.
+    bool Spanned() const;
+    // On to the start of the next paragraph, past the records of this one.
+    void Next();
+
+private:
+    const TParagraphsList& fList;
+    std::int32_t fPar;
+    std::vector<bool> fFolded;  // per collapse depth 1.. (element 0 unused): that section is folded
+};
 
 // Unfolds the level-Level section opened by the record at Opener: its marks go, and its
 // paragraphs are shown again unless a fold around them or inside it still hides them.
