@@ -140,10 +140,14 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
     // Nothing hidden is edited blindly: the folded sections around both ends are unfolded (at
     // the end those of the records that go with the range too), and so are the folded blocks
     // around a paragraph that is split or joined.
-    UnfoldSectionsAround(*this, {P1, Nav1.DynNb() - 1});
-    UnfoldSectionsAround(*this, {P2, Nav2.DynNb() - 1});
-    for (const std::int32_t p : {P1, P2})
-        if (ParPtr(p)->ParState.Contains(kppHidden)) UnfoldSectionsAround(*this, {p, -1});  // past a section's end
+    // Looking for the folds costs a walk back to the sections' starts: only when a fold may be
+    // there, hiding text or marked in a paragraph of the edit.
+    if (fVisibleLineCount != fTrueLineCount || HoldsFoldMark(par1) || HoldsFoldMark(par2)) {
+        UnfoldSectionsAround(*this, {P1, Nav1.DynNb() - 1});
+        UnfoldSectionsAround(*this, {P2, Nav2.DynNb() - 1});
+        for (const std::int32_t p : {P1, P2})
+            if (ParPtr(p)->ParState.Contains(kppHidden)) UnfoldSectionsAround(*this, {p, -1});  // past a section's end
+    }
     if (P1 != P2 || B > 0) {
         for (const std::int32_t p : {P1, P2})
             if (ParIsCollapsedUpTo(ParPtr(p), ParGetLevel(ParPtr(p)))) CollapseExpandPar(p, 1, kMaxBlockLevel, false);

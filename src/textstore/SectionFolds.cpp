@@ -160,6 +160,13 @@ void UnfoldSection(TParagraphsList& List, TRecordPlace Opener, int Level) {
     List.ShiftVisibleLines(last + 1, change);
 }
 
+bool HoldsFoldMark(const ParInfo* Par) {
+    if (ParGetStartDyn(Par)->CollpsState.Contains(kpdCollapsed)) return true;
+    for (std::int32_t i = 0; i < ParGetDynCount(Par); ++i)
+        if (Par->ParExtra->DynCodes[static_cast<std::size_t>(i)].CollpsState.Contains(kpdCollapsed)) return true;
+    return false;
+}
+
 bool UnfoldSectionsAround(TParagraphsList& List, TRecordPlace Place) {
     bool any = false;
     for (int level = DynCollapseLevel(RecordAt(List, Place)); level >= 1; --level) {

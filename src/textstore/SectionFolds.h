@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "textstore/DynInfo.h"
+#include "textstore/ParRecords.h"
 
 namespace kesto {
 
@@ -43,6 +44,9 @@ private:
 // Unfolds the level-Level section opened by the record at Opener: its marks go, and its
 // paragraphs are shown again unless a fold around them or inside it still hides them.
 void UnfoldSection(TParagraphsList& List, TRecordPlace Opener, int Level);
+
+// Whether a record of the paragraph, or its start attribute, carries a fold mark.
+bool HoldsFoldMark(const ParInfo* Par);
 
 // Unfolds every folded section that holds the record at Place; answers whether any was.
 bool UnfoldSectionsAround(TParagraphsList& List, TRecordPlace Place);
