@@ -79,6 +79,9 @@ void TKestopad::Loaded() {
 
 void TKestopad::ReApplyKeywords() {
     if (ComponentState().Contains(csLoading)) return;
+    const auto alive = fAlive;
+    UnfoldSectionsForLayout();  // their records go: nothing may stay hidden behind them
+    if (!*alive) return;
     TParagraphsList& list = *fParagraphs;
     for (std::int32_t p = 0; p < list.Count(); ++p) {
         ParInfo* par = list.ParPtr(p);
@@ -88,7 +91,6 @@ void TKestopad::ReApplyKeywords() {
     }
     for (TKestoNavigator* nav : fNavigators) nav->ForgetIndexes();
     list.fLastStartStopParsed = -1;
-    const auto alive = fAlive;
     ReformatAll();
     if (*alive) InvalidateAll();
 }
@@ -164,14 +166,21 @@ void TKestopad::LayoutSettingChanged() {
 
 void TKestopad::SetWordWrap(bool v) {
     if (v == fWordWrap) return;
-    fWordWrap = v;
     const auto alive = fAlive;
+    if (v) UnfoldSectionsForLayout();
+    if (!*alive) return;
+    fWordWrap = v;
     ReformatAll();
     if (*alive) RefreshView();
 }
 
 void TKestopad::SetAlignment(TAlignment v) {
     if (v == fAlignment) return;
+    if (fAlignment == taLeftJustify) {
+        const auto alive = fAlive;
+        UnfoldSectionsForLayout();
+        if (!*alive) return;
+    }
     fDisplayLeft = 0;
     fAlignment = v;
     if (fWordWrap) {

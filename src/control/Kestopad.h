@@ -48,6 +48,7 @@ public:
     std::int32_t LineHeightRT() const override { return fLineHeight; }
     std::int32_t LineBase() const override { return fLineBase; }
     std::int32_t TopOrigin() const override { return fTopOrigin; }
+    void ParseSectionsUpTo(std::int32_t ParNb) override { ParseStartStopUpTo(ParNb); }
 
     // ---- Text.
     std::int32_t CharCount() const { return fParagraphs->fTextLen; }
@@ -314,6 +315,24 @@ public:
     // The most columns a caret or block may stand beyond a line's end.
     static constexpr std::int32_t kMaxExtraColumns = 65536;
 
+    // ---- Folding: static blocks of paragraphs and collapsible dynamic sections. Each
+    // operation redoes the view once; a caret or display top that a fold hides moves to the
+    // shown text before it.
+    void MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t StopPar);
+    void MakeSelCollapsible();
+    void RemoveCollapsibleBlock(std::int32_t ParNumber);
+    void RemoveSelCollapsible();
+    bool CollapseBlock(std::int32_t ParNumber, int Level);
+    bool ExpandBlock(std::int32_t ParNumber, int Level);
+    // The innermost block at the caret, else the section there.
+    bool CollapseSel();
+    bool ExpandSel();
+    // Every block (the outermost ones without Inners) and every section (parsed first).
+    void CollapseAll(bool CollapseInners, bool StaticBlocks, bool DynamicBlocks);
+    void ExpandAll(bool ExpandInners, bool StaticBlocks, bool DynamicBlocks);
+    // Element i: whether the level i + 1 block is folded at the paragraph.
+    std::vector<bool> GetBlocksStates(std::int32_t ParNumber);
+
     // ---- Undo.
     void Undo() override;
     void Redo() override;
@@ -362,9 +381,9 @@ public:
     void RefreshView();
     // Edits between BeginUpdate and the matching EndUpdate are laid out once, at the end, and
     // undone together.
-    void BeginUpdate();
+    void BeginUpdate() override;
     // The last EndUpdate lays out what changed meanwhile.
-    void EndUpdate();
+    void EndUpdate() override;
     bool Locked() const { return fLockedCount > 0; }
 
     // ---- Notifications, messages and commands.
@@ -520,6 +539,12 @@ private:
     void SelectRange(std::int32_t Start, std::int32_t Stop);
     std::int32_t NextUndoGroup();
     void ReplayUndo(bool Forward);
+
+    // Runs one folding change under the update lock and keeps the caret, the display top and
+    // the scroll position on shown text; answers what the change answered.
+    bool Folding(const std::function<bool()>& Change);
+    // Folding needs one line per paragraph: the sections are unfolded before that changes.
+    void UnfoldSectionsForLayout();
 
     // Scrolling; see the scrolling file.
     std::int32_t MaxTopOrigin() const;

@@ -79,6 +79,7 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
     // The attribute after the range, this edit's own: a parse run from a handler meanwhile
     // must not change it.
     DynInfoRec final = fSelStop->DynAttr();
+    final.CollpsState.Exclude(kpdCollapsed);  // the edit unfolds the sections around its end
     if (fMaxLineNumber >= 0 && fMaxLineNumber >= fSelStart->TrueLineNumber() && fMaxLineNumber <= fSelStop->TrueLineNumber())
         fMaxLineNumber = -1;
     fStartLineSelection = -1;

@@ -135,9 +135,8 @@ void TKestopad::FormatParsUntil(std::int32_t StartPar, std::int32_t StopPar, boo
         }
         ParInfo* par = list.ParPtr(i);
         if (i > StartPar) par->StartLine = running;
-        const bool hidden = par->ParState.Contains(kppHidden);
         if (!Force && par->ParState.Contains(kppFormatted)) {
-            if (!hidden) running += ParGetLineCount(par);
+            running += ParShownLines(par);
             list.PendingDone(i);
             continue;
         }
@@ -155,13 +154,14 @@ void TKestopad::FormatParsUntil(std::int32_t StartPar, std::int32_t StopPar, boo
             par = list.ParPtr(i);
         }
         std::int32_t lineCount = 0, lineDelta = 0, lastLine = 0, firstLine = 0;
+        const std::int32_t shownBefore = ParShownLines(par);
         FormatParagraph(canvas, true, lineCount, lineDelta, true, lastLine, firstLine, i, par, width);
         laidOut = true;
         totalChange += lineDelta;
-        if (!hidden) visibleChange += lineDelta;
+        visibleChange += ParShownLines(par) - shownBefore;
         if (i == caretPar) caretLaidOut = true;
         list.PendingDone(i);
-        if (!hidden) running += lineCount;
+        running += ParShownLines(par);
     }
 
     if (laidOut) {
@@ -220,10 +220,11 @@ void TKestopad::UpdateAfterChange() {
     std::int32_t firstLine = std::max(0, list.fModStartLine - par->StartLine);
     const bool complete = !(modStart == modStop && list.fNoCompleteFormat);
     std::int32_t lineCount = 0, lineDelta = 0, lastLine = 0;
+    const std::int32_t shownBefore = ParShownLines(par);
     FormatParagraph(canvas, true, lineCount, lineDelta, complete, lastLine, firstLine, p, par, width);
     std::int32_t trueChange = lineDelta;
-    std::int32_t visibleChange = par->ParState.Contains(kppHidden) ? 0 : lineDelta;
-    std::int32_t running = par->StartLine + (par->ParState.Contains(kppHidden) ? 0 : lineCount);
+    std::int32_t visibleChange = ParShownLines(par) - shownBefore;
+    std::int32_t running = par->StartLine + ParShownLines(par);
     std::int32_t last = p;
 
     // Then the paragraphs after it that are on screen and changed or not laid out yet.
@@ -234,12 +235,11 @@ void TKestopad::UpdateAfterChange() {
             if (!(next <= modStop || !np->ParState.Contains(kppFormatted))) break;
             np->StartLine = running;
             std::int32_t lc = 0, ld = 0, ll = 0, fl = 0;
+            const std::int32_t nextShownBefore = ParShownLines(np);
             FormatParagraph(canvas, true, lc, ld, true, ll, fl, next, np, width);
             trueChange += ld;
-            if (!np->ParState.Contains(kppHidden)) {
-                visibleChange += ld;
-                running += lc;
-            }
+            visibleChange += ParShownLines(np) - nextShownBefore;
+            running += ParShownLines(np);
             last = next;
         }
     }

@@ -101,8 +101,8 @@ void TKestopad::PaintArea(TCanvas& Dc, const TRect& Update) {
         for (std::int64_t i = first; i <= last && i < VisibleLineCount() && p < list.Count(); ++i, y += h) {
             ParInfo* par = list.ParPtr(p);
             const TLinesList lines(par);
-            const std::int32_t count = lines.Count();
-            PaintScreenLine(Dc, p, par, lines.Get(lineIndex), lineIndex == count - 1, static_cast<std::int32_t>(y),
+            const std::int32_t count = ParShownLines(par);
+            PaintScreenLine(Dc, p, par, lines.Get(lineIndex), lineIndex == lines.Count() - 1, static_cast<std::int32_t>(y),
                             usePicture);
             if (++lineIndex >= count) {
                 lineIndex = 0;
@@ -282,11 +282,11 @@ void TKestopad::DrawLines(std::int32_t StartLine, std::int32_t StopLine, TCanvas
     for (std::int32_t i = StartLine; i <= StopLine && p < list.Count(); ++i) {
         ParInfo* par = list.ParPtr(p);
         const TLinesList lines(par);
-        const std::int32_t count = lines.Count();
+        const std::int32_t count = ParShownLines(par);
         const LineInfo line = lines.Get(lineIndex);
         const auto y = static_cast<std::int32_t>(std::lround((i - StartLine) * VertSpacing)) + Pos.Y;
-        TLinePainter painter(*this, Canvas, par, line, lineIndex == count - 1, LineStartX(line) + fDisplayLeft + Pos.X, y,
-                             right);
+        TLinePainter painter(*this, Canvas, par, line, lineIndex == lines.Count() - 1, LineStartX(line) + fDisplayLeft + Pos.X,
+                             y, right);
         painter.Draw();
         if (++lineIndex >= count) {
             lineIndex = 0;

@@ -5,6 +5,7 @@
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
 #include "platform/TickCount.h"
+#include "textstore/SectionFolds.h"
 
 namespace kesto {
 
@@ -172,7 +173,11 @@ void TKestopad::ScrollInView() {
     }
     if (fcp->Par()->ParState.Contains(kppHidden)) {
         const int level = ParGetLevel(fcp->Par());
-        if (!EditLocked([&] { fParagraphs->CollapseExpandPar(caretPar, 1, level, false); })) return;
+        if (!EditLocked([&] {
+                fParagraphs->CollapseExpandPar(caretPar, 1, level, false);
+                UnfoldSectionsAround(*fParagraphs, {caretPar, -1});  // and the sections reaching into it
+            }))
+            return;
     }
 
     std::int64_t left = fDisplayLeft;

@@ -386,7 +386,7 @@ void TKestopad::CheckIntegrity() {
         if (stop != length) fail("4", true);
         offset += std::int64_t{length} + 2;
         lines += count;
-        if (!par->ParState.Contains(kppHidden)) visible += count;
+        visible += ParShownLines(par);
     }
     if (offset != std::int64_t{list.fTextLen} + 2) fail("5", true);
     if (visible != list.fVisibleLineCount) fail("6", true);

@@ -9,15 +9,21 @@
 #include "textstore/DynRange.h"
 #include "textstore/Navigator.h"
 #include "textstore/ParagraphsList.h"
+#include "textstore/SectionFolds.h"
 
 namespace kesto {
 
 namespace {
 
-// Removes the records from `from` to `to` (offsets, both included), except fixed ones.
-void RemoveParsedRecords(ParInfo* par, std::int32_t from, std::int32_t to) {
+// Removes the records from `from` to `to` (offsets, both included), except fixed ones; a
+// folded section that one of them opens is unfolded first.
+void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t from, std::int32_t to) {
+    ParInfo* par = list.ParPtr(parNb);
     if (!ParIsExtended(par)) return;
     TDynInfoArray& codes = par->ParExtra->DynCodes;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (codes[i].DynOffset >= from && codes[i].DynOffset <= to && !IsFixedRecord(codes[i]))
+            UnfoldBeforeRemoving(list, {parNb, static_cast<std::int32_t>(i)});
     codes.erase(std::remove_if(codes.begin(), codes.end(),
                                [&](const DynInfoRec& r) { return r.DynOffset >= from && r.DynOffset <= to && !IsFixedRecord(r); }),
                 codes.end());
@@ -190,8 +196,9 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
         rec.StopKLen = static_cast<std::uint16_t>(next.StopLen);
     } else {
         rec = OutsideRecord(list, parNb, From.DynNb(), L - 1);
+        rec.CollpsState.Exclude(kpdCollapsed);  // a copy never brings a fold mark along
     }
-    RemoveParsedRecords(par, p, e);
+    RemoveParsedRecords(list, parNb, p, e);
     To.SetPos(par->StartOffset + e);
     To.ForgetIndexes();
     rec.StartKlen = 0;
@@ -205,6 +212,7 @@ bool FindStartKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To
     TStartStopKeyList& keys = host.StartStopKeys();
     const int S = keys.Count();
     if (host.ApplyStartStopKeys() && S > 0) {
+        TParagraphsList& list = host.IParList();
         ParInfo* par = From.Par();
         const std::int32_t parNb = From.ParNumber();
         const std::int32_t len = ParGetLength(par);
@@ -267,7 +275,7 @@ bool FindStartKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To
                     opening.StartKlen = static_cast<std::uint16_t>(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
                     opening.StopKLen = static_cast<std::uint16_t>(key.StopLen);
                     opening.DynOffset = P;
-                    RemoveParsedRecords(par, P, P + sl);
+                    RemoveParsedRecords(list, parNb, P, P + sl);
                     ParMakeExtra(par);
                     TDynInfoArray& codes = par->ParExtra->DynCodes;
                     codes.insert(codes.begin() + CountUpTo(par, P), opening);
@@ -349,6 +357,7 @@ void ParseSections(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
                             seg.ForgetIndexes();
                             break;
                         }
+                        UnfoldBeforeRemoving(list, {c, idx});
                         codes.erase(codes.begin() + idx);
                         --stop;
                         changed = true;

@@ -5,6 +5,7 @@
 
 #include "textstore/Navigator.h"
 #include "textstore/ParagraphsList.h"
+#include "textstore/SectionFolds.h"
 
 namespace kesto {
 
@@ -37,6 +38,7 @@ void ApplyDynRange(TParagraphsList& List, TKestoNavigator& StartNav, TKestoNavig
         if (p > P1) T->SetParNumber(p);
         const std::int32_t limit = p == P2 ? V : par->StartOffset + ParGetLength(par);
         while (T->ForwardToDyn(limit)) {
+            UnfoldBeforeRemoving(List, {T->ParNumber(), T->DynNb()});
             E = T->Par()->ParExtra->DynCodes[static_cast<std::size_t>(T->DynNb())];
             T->RemoveDyn();
         }

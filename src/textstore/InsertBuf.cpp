@@ -6,6 +6,7 @@
 #include "textstore/LinesList.h"
 #include "textstore/Navigator.h"
 #include "textstore/ParagraphsList.h"
+#include "textstore/SectionFolds.h"
 #include "textstore/StyleCodes.h"
 #include "textstore/TextBuffer.h"
 
@@ -135,8 +136,23 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
     const std::int32_t line1 = Nav1.ParLine();
     const std::int32_t line2 = Nav2.ParLine();
     ExtendMods(P1, line1, P2);
-    const DynInfoRec A1 = Nav1.DynAttr();
     Nav2.RightOfDyn();
+    // Nothing hidden is edited blindly: the folded sections around both ends are unfolded (at
+    // the end those of the records that go with the range too), and so are the folded blocks
+    // around a paragraph that is split or joined.
+    // Looking for the folds costs a walk back to the sections' starts: only when a fold may be
+    // there, hiding text or marked in a paragraph of the edit.
+    if (fVisibleLineCount != fTrueLineCount || HoldsFoldMark(par1) || HoldsFoldMark(par2)) {
+        UnfoldSectionsAround(*this, {P1, Nav1.DynNb() - 1});
+        UnfoldSectionsAround(*this, {P2, Nav2.DynNb() - 1});
+        for (const std::int32_t p : {P1, P2})
+            if (ParPtr(p)->ParState.Contains(kppHidden)) UnfoldSectionsAround(*this, {p, -1});  // past a section's end
+    }
+    if (P1 != P2 || B > 0) {
+        for (const std::int32_t p : {P1, P2})
+            if (ParIsCollapsedUpTo(ParPtr(p), ParGetLevel(ParPtr(p)))) CollapseExpandPar(p, 1, kMaxBlockLevel, false);
+    }
+    const DynInfoRec A1 = Nav1.DynAttr();  // read unfolded: the new paragraphs may share it
     const std::int32_t dyn1 = Nav1.DynNb();
     const std::int32_t dyn2 = Nav2.DynNb();
     if (P1 == P2) {
@@ -156,6 +172,7 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
         const std::int32_t T = static_cast<std::int32_t>(segments[0].length);
         const std::int32_t change = static_cast<std::int32_t>(lengthChange);
         const std::int32_t N = len1 - (O2 - O1) + T + static_cast<std::int32_t>(F);
+        const std::int32_t shownBefore = ParShownLines(par1);
         MakeOwnTextBuffer(par1);
         if (ParIsExtended(par1)) {
             TDynInfoArray& codes = par1->ParExtra->DynCodes;
@@ -183,7 +200,7 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
                 line.Stop = N;
                 lines.Put(line1, line);
                 LinesChange = line1 + 1 - oldCount;
-                V = par1->ParState.Contains(kppHidden) ? 0 : LinesChange;
+                V = ParShownLines(par1) - shownBefore;
                 fNoCompleteFormat = false;
             } else {
                 LineInfo line = lines.Get(line1);
@@ -280,11 +297,7 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
         if (fUpdateStartPar > P1) fUpdateStartPar = fUpdateStartPar > P2 ? fUpdateStartPar + Q : P1;
         fUpdateStopPar = fUpdateStopPar > P1 && fUpdateStopPar > P2 ? fUpdateStopPar + Q : P1 + B;
 
-        // Block marks: editing unfolds the blocks that start at P1, and the new paragraphs take
-        // its block state.
-        if (!par1->ParState.Contains(kppHidden))
-            for (int level = ParOuterStartLevel(par1) + 1; level <= ParGetLevel(par1); ++level)
-                ParSetLevelCollapsed(par1, level, false);
+        // Block marks: the new paragraphs take P1's block state.
         const int outerStart1 = ParOuterStartLevel(par1);
         std::int32_t offset = par1->StartOffset;
         std::int32_t line = par1->StartLine;
@@ -314,21 +327,14 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
             ParInfo* par = ParPtr(p);
             const std::int32_t lines = ParGetLineCount(par);
             LinesChange -= lines;
-            if (!par->ParState.Contains(kppHidden)) V -= lines;
+            V -= ParShownLines(par);
             ReleasePar(par);
         }
         if (M < outerEnd2 && P2 + 1 < C) {
             // Blocks open at P2's end that started inside the range now start after it.
             ParInfo* next = ParPtr(P2 + 1);
             ParSetStartBlocks(next, M);
-            if (!next->ParState.Contains(kppHidden)) {
-                ++fModStopPar;
-            } else if (!ParIsLevelCollapsed(next, M)) {
-                next->ParState.Exclude(kppHidden);
-                ++fModStopPar;
-                ++V;
-                --next->StartLine;
-            }
+            if (!next->ParState.Contains(kppHidden)) ++fModStopPar;
         }
         ParSetEndBlocks(&fresh[B], M);
 

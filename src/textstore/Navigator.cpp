@@ -236,7 +236,8 @@ void TKestoNavigator::SetTrueLineNumber(std::int32_t l) {
 std::int32_t TKestoNavigator::VisibleLineNumber() {
     ParInfo* par = Par();
     const std::int32_t start = List().StartLineOf(fParNb);
-    if (par->ParState.Contains(kppHidden)) return start;
+    // A folded start shows its first line only: its other lines stand for that one.
+    if (par->ParState.Contains(kppHidden) || ParIsFoldedStart(par)) return start;
     return start + ParLine();
 }
 

@@ -105,6 +105,17 @@ public:
     void ToEndOfWord(const TByteSet& Dels);
     void ToStartOfWord(const TByteSet& Dels);
 
+    // Folding the collapsible dynamic section at the navigator (refused with word wrap or
+    // without left alignment): its paragraphs after the one it opens in are hidden. Without
+    // DoOuterSection only a section marked collapsible and not folded yet is folded.
+    bool Collapse(bool DoOuterSection);
+    bool Expand(bool DoOuterSection);
+    // Unfolds every folded section around the navigator.
+    bool ExpandAllLevels();
+    // The fold marks of the navigator's display line: the levels open at its start and end and
+    // the deepest bar; answers whether the line shows a folded block or section.
+    bool GetCollapseLevels(int& StartLevel, int& EndLevel, int& BarLevel);
+
     // Writes up to Len characters from the position (paragraph ends as CR LF) and a zero after
     // them; never more than the text holds. Answers the number written.
     std::int32_t GetTextBuf(char16_t* Buffer, std::int32_t Len);

@@ -30,6 +30,11 @@ public:
     virtual std::int32_t LineHeightRT() const = 0;
     virtual std::int32_t LineBase() const = 0;
     virtual std::int32_t TopOrigin() const = 0;
+    // Folding brackets its changes so that the view is redone once, and parses the sections it
+    // needs to know where they end.
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    virtual void ParseSectionsUpTo(std::int32_t ParNb) = 0;
 
 protected:
     ~INavigatorHost() = default;

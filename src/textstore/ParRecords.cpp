@@ -164,6 +164,18 @@ void ParSetStartBlocks(ParInfo* par, int outer) { SetBlocks(par, outer, kpbStart
 
 void ParSetEndBlocks(ParInfo* par, int outer) { SetBlocks(par, outer, kpbEndBlock, &ParExtraInfo::StopBlockCount); }
 
+bool ParIsFoldedStart(const ParInfo* par) {
+    if (par->ParState.Contains(kppHidden)) return false;
+    for (int level = ParOuterStartLevel(par) + 1; level <= ParGetLevel(par); ++level)
+        if (ParIsLevelCollapsed(par, level)) return true;
+    return false;
+}
+
+std::int32_t ParShownLines(const ParInfo* par) {
+    if (par->ParState.Contains(kppHidden)) return 0;
+    return ParIsFoldedStart(par) ? 1 : ParGetLineCount(par);
+}
+
 void MakeOwnTextBuffer(ParInfo* par) {
     if (par->ParState.Contains(kppOwnTextBuffer)) return;
     const std::int32_t length = ParGetLength(par);

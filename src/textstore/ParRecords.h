@@ -145,6 +145,12 @@ int ParOuterEndLevel(const ParInfo* par);
 void ParSetStartBlocks(ParInfo* par, int outer);
 void ParSetEndBlocks(ParInfo* par, int outer);
 
+// A visible paragraph where a folded block starts: it shows only its first line.
+bool ParIsFoldedStart(const ParInfo* par);
+// The visible lines a paragraph contributes: none when hidden, one when it is a folded start,
+// else all its lines. Every count of visible lines goes by this.
+std::int32_t ParShownLines(const ParInfo* par);
+
 // Gives the paragraph a text buffer of its own (a copy of the shared text), if it has none.
 void MakeOwnTextBuffer(ParInfo* par);
 

@@ -137,6 +137,16 @@ public:
     bool CollapseExpandBlock(std::int32_t StartingParNb, int Level, bool Collapse);
     // The same for each level from StartLevel to EndLevel of the blocks that contain ParNb.
     bool CollapseExpandPar(std::int32_t ParNb, int StartLevel, int EndLevel, bool Collapse);
+    // Makes StartPar..StopPar a block one level deeper than StartPar's, unfolded; the range
+    // takes StartPar's block state. Nothing for fewer than two paragraphs or inside 31 blocks.
+    void MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t StopPar);
+    // Removes the innermost block that contains ParNumber, with the blocks nested in it, each
+    // unfolded first.
+    void RemoveCollapsibleBlock(std::int32_t ParNumber);
+    // Whether a folded dynamic section spans paragraph ParNb (opens before it and goes on into it).
+    bool InFoldedSection(std::int32_t ParNb) const;
+    // Moves the visible lines from FromPar on by Change, in the totals too.
+    void ShiftVisibleLines(std::int32_t FromPar, std::int32_t Change);
 
     // Raises "Text too long" unless the text can grow by lengthChange and stay below 2^31.
     void CheckLengthChange(std::int64_t lengthChange) const;
@@ -163,6 +173,10 @@ public:
     std::int32_t fSavePosition = 0;  // paragraph reached by saving
 
 private:
+    // The last paragraph of the level-Level block that starts at StartPar.
+    std::int32_t BlockEnd(std::int32_t StartPar, int Level) const;
+    // A hidden paragraph that a block folded around it or a folded section hides.
+    bool StaysHidden(std::int32_t ParNb) const;
     void ShiftRange(std::int32_t From, std::int32_t To, std::int32_t OffChange, std::int32_t LineChange);
     // The records after AfterPar moved by Change places (paragraphs added or removed).
     void ParagraphsMoved(std::int32_t AfterPar, std::int32_t Change);

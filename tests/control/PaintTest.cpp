@@ -252,6 +252,19 @@ TEST(Paint, ALinkedCollapseHandlerMarksEveryShownLine) {
     pad->SetCollapseHandler(nullptr);
 }
 
+TEST(Paint, AFoldedStartShowsItsFirstLineOnly) {
+    TMarkingHandler handler;
+    auto pad = Painted(40, 60, u"ab cd ef gh\r\nij\r\nkl", [&](TKestopad& p) { p.SetCollapseHandler(&handler); });
+    pad->MakeCollapsibleBlock(0, 1);
+    pad->CollapseBlock(0, 1);
+    handler.Starts.clear();
+    PaintAll(*pad);
+    EXPECT_EQ(handler.Starts, (std::vector<std::int32_t>{0, 0}));  // the start's first line, then "kl"
+    const TBitmap& surface = ViewOf(*pad).Surface();
+    EXPECT_EQ(surface.Pixel(0, 2 * pad->LineHeightRT() + 1), clWhite);
+    pad->SetCollapseHandler(nullptr);
+}
+
 }  // namespace
 }  // namespace kesto
 

@@ -257,8 +257,8 @@ TEST(Scroll, ScrollInView) {
 TEST(Scroll, ScrollInViewUnfoldsTheBlocksHidingTheCaret) {
     auto pad = LinesPad(100);
     TParagraphsList& list = pad->IParList();
-    test::MarkBlock(list, 40, 70);
-    test::MarkBlock(list, 45, 60);
+    list.MakeCollapsibleBlock(40, 70);
+    list.MakeCollapsibleBlock(45, 60);
     list.CollapseExpandBlock(45, 2, true);
     list.CollapseExpandBlock(40, 1, true);
     pad->UpdateAfterChange();

@@ -31,19 +31,6 @@ void FillStore(TParagraphsList& list, const std::vector<std::u16string>& texts) 
     list.fVisibleLineCount = line;
 }
 
-void MarkBlock(TParagraphsList& list, std::int32_t start, std::int32_t stop) {
-    const int outerStart = ParOuterStartLevel(list.ParPtr(start));
-    const int outerEnd = ParOuterEndLevel(list.ParPtr(stop));
-    for (std::int32_t p = start; p <= stop; ++p) {
-        ParInfo* par = list.ParPtr(p);
-        const int level = ParGetLevel(par) + 1;
-        if (level > 1) ParMakeExtra(par);
-        par->BlockState = TBlockStates::FromBits((par->BlockState.Bits() & ~std::uint64_t{kMaxBlockLevel}) | level);
-        ParSetStartBlocks(par, p == start ? outerStart : level);
-        ParSetEndBlocks(par, p == stop ? outerEnd : level);
-    }
-}
-
 std::vector<std::u16string> ParagraphTexts(const TParagraphsList& list) {
     std::vector<std::u16string> out;
     for (std::int32_t i = 0; i < list.Count(); ++i) {

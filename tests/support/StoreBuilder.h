@@ -11,10 +11,6 @@ namespace kesto::test {
 // offsets, line numbers and totals consistent. An empty vector gives the empty text.
 void FillStore(TParagraphsList& list, const std::vector<std::u16string>& texts);
 
-// Makes paragraphs start..stop (of one block level, not crossing a block's edge) a block one
-// level deeper, unfolded, as a program or the user would declare it.
-void MarkBlock(TParagraphsList& list, std::int32_t start, std::int32_t stop);
-
 // The text of each paragraph.
 std::vector<std::u16string> ParagraphTexts(const TParagraphsList& list);
 

@@ -23,14 +23,6 @@ std::string Mismatch(const char* name, A actual, B expected) {
     return out.str();
 }
 
-// A visible paragraph where a collapsed block starts shows only its first line.
-bool IsFoldedStart(const ParInfo* par) {
-    if (par->ParState.Contains(kppHidden) || !par->BlockState.Contains(kpbStartBlock)) return false;
-    for (int level = ParOuterStartLevel(par) + 1; level <= ParGetLevel(par); ++level)
-        if (ParIsLevelCollapsed(par, level)) return true;
-    return false;
-}
-
 std::string CheckLines(const ParInfo* par, std::int32_t length) {
     const std::int32_t count = ParGetLineCount(par);
     std::int32_t expectedStart = 0;
@@ -121,7 +113,7 @@ std::string StoreViolation(const TParagraphsList& list, TStoreChecks checks) {
         if (par->StartLine != visibleLines) return Fail(i, Mismatch("StartLine", par->StartLine, visibleLines));
         const std::int32_t lines = ParGetLineCount(par);
         trueLines += lines;
-        if (!par->ParState.Contains(kppHidden)) visibleLines += IsFoldedStart(par) ? 1 : lines;
+        visibleLines += ParShownLines(par);
         offset += ParGetLength(par) + 2;
         if (const DynInfoRec* start = ParGetStartDyn(par); start != &NullDyn) ++shares[start];
     }

@@ -1,7 +1,8 @@
-// Folding and unfolding static blocks: hidden paragraphs, the folded start's single line and
-// the visible numbering, checked by the store's bookkeeping rules after every step.
+// Static blocks: making, removing, folding and unfolding them; hidden paragraphs, the folded
+// start's single line and the visible numbering, checked by the store's rules after each step.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,20 @@ std::unique_ptr<TKestopad> EightParagraphs() {
     return pad;
 }
 
-std::vector<bool> HiddenStates(const TParagraphsList& list) {
-    std::vector<bool> hidden;
-    for (std::int32_t p = 0; p < list.Count(); ++p) hidden.push_back(list.ParPtr(p)->ParState.Contains(kppHidden));
-    return hidden;
+// One mark per paragraph: '.' shown, 'h' hidden, 'f' a shown start of a folded block.
+std::string Shown(const TParagraphsList& list) {
+    std::string marks;
+    for (std::int32_t p = 0; p < list.Count(); ++p) {
+        const ParInfo* par = list.ParPtr(p);
+        marks += par->ParState.Contains(kppHidden) ? 'h' : ParIsFoldedStart(par) ? 'f' : '.';
+    }
+    return marks;
+}
+
+std::string Levels(const TParagraphsList& list) {
+    std::string levels;
+    for (std::int32_t p = 0; p < list.Count(); ++p) levels += static_cast<char>('0' + ParGetLevel(list.ParPtr(p)));
+    return levels;
 }
 
 std::vector<std::int32_t> StartLines(const TParagraphsList& list) {
@@ -36,14 +47,14 @@ TEST(Blocks, FoldingHidesTheBlockBehindItsFirstLine) {
     auto pad = EightParagraphs();
     TParagraphsList& list = pad->IParList();
     ASSERT_EQ(ParGetLineCount(list.ParPtr(2)), 3);
-    test::MarkBlock(list, 2, 5);
+    list.MakeCollapsibleBlock(2, 5);
     ASSERT_STORE_OK(list);
     const std::vector<std::int32_t> unfolded = StartLines(list);
     const std::int32_t visible = list.fVisibleLineCount;
 
     EXPECT_TRUE(list.CollapseExpandBlock(2, 1, true));
     EXPECT_STORE_OK(list);
-    EXPECT_EQ(HiddenStates(list), (std::vector<bool>{false, false, false, true, true, true, false, false}));
+    EXPECT_EQ(Shown(list), "..fhhh..");
     EXPECT_EQ(list.fVisibleLineCount, visible - 2 - 3);  // two more lines of paragraph 2, and 3..5
     EXPECT_EQ(list.ParPtr(6)->StartLine, 3);
     EXPECT_FALSE(list.CollapseExpandBlock(2, 1, true));  // already folded: nothing more to hide
@@ -65,8 +76,8 @@ TEST(Blocks, NestedBlocksFoldOneByOne) {
         SCOPED_TRACE(c.what);
         auto pad = EightParagraphs();
         TParagraphsList& list = pad->IParList();
-        test::MarkBlock(list, c.outerStart, c.outerStop);
-        test::MarkBlock(list, c.innerStart, c.innerStop);
+        list.MakeCollapsibleBlock(c.outerStart, c.outerStop);
+        list.MakeCollapsibleBlock(c.innerStart, c.innerStop);
         ASSERT_STORE_OK(list);
         const std::vector<std::int32_t> unfolded = StartLines(list);
 
@@ -90,6 +101,159 @@ TEST(Blocks, NestedBlocksFoldOneByOne) {
         EXPECT_EQ(StartLines(list), unfolded);
         EXPECT_EQ(list.fVisibleLineCount, list.fTrueLineCount);
     }
+}
+
+TEST(Blocks, MakingAndRemovingCases) {
+    struct Case {
+        const char* what;
+        std::function<void(TParagraphsList&)> act;
+        const char* levels;
+        const char* shown;
+    };
+    const auto fold = [](TParagraphsList& list, std::int32_t start, int level) { list.CollapseExpandBlock(start, level, true); };
+    const std::vector<Case> cases = {
+        {"fewer than two paragraphs make no block", [](TParagraphsList& list) { list.MakeCollapsibleBlock(3, 3); },
+         "00000000", "........"},
+        {"no block inside 31 blocks",
+         [](TParagraphsList& list) {
+             for (int i = 0; i < kMaxBlockLevel + 1; ++i) list.MakeCollapsibleBlock(1, 2);
+         },
+         "0??00000", "........"},
+        {"a block made inside a folded one is hidden with it",
+         [&](TParagraphsList& list) {
+             list.MakeCollapsibleBlock(1, 6);
+             fold(list, 1, 1);
+             list.MakeCollapsibleBlock(3, 5);
+         },
+         "01122210", ".fhhhhh."},
+        {"removing a folded block shows its text",
+         [&](TParagraphsList& list) {
+             list.MakeCollapsibleBlock(2, 5);
+             fold(list, 2, 1);
+             list.RemoveCollapsibleBlock(4);
+         },
+         "00000000", "........"},
+        {"removing a block takes the folded blocks inside with it",
+         [&](TParagraphsList& list) {
+             list.MakeCollapsibleBlock(1, 6);
+             list.MakeCollapsibleBlock(3, 5);
+             fold(list, 3, 2);
+             list.RemoveCollapsibleBlock(1);
+         },
+         "00000000", "........"},
+        {"removing the inner block keeps the outer one folded",
+         [&](TParagraphsList& list) {
+             list.MakeCollapsibleBlock(1, 6);
+             list.MakeCollapsibleBlock(1, 4);
+             fold(list, 1, 1);
+             list.RemoveCollapsibleBlock(2);
+         },
+         "01111110", ".fhhhhh."},
+        {"a block made over the start of a folded one leaves its rest behind a shown folded start",
+         [&](TParagraphsList& list) {
+             list.MakeCollapsibleBlock(3, 6);
+             fold(list, 3, 1);
+             list.MakeCollapsibleBlock(1, 4);
+         },
+         "01111110", ".....fh."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pad = EightParagraphs();
+        TParagraphsList& list = pad->IParList();
+        c.act(list);
+        EXPECT_STORE_OK(list);
+        std::string levels = c.levels;
+        if (c.levels[1] == '?') levels = "0" + std::string(2, static_cast<char>('0' + kMaxBlockLevel)) + "00000";
+        EXPECT_EQ(Levels(list), levels);
+        EXPECT_EQ(Shown(list), c.shown);
+    }
+}
+
+TEST(Blocks, AFoldedStartShowsOneLineThroughEveryLayout) {
+    auto pad = EightParagraphs();
+    TParagraphsList& list = pad->IParList();
+    pad->MakeCollapsibleBlock(2, 5);
+    // A caret on a line that the fold hides goes to the end of the line still shown.
+    pad->SetSelStart(list.ParPtr(2)->StartOffset + ParGetLength(list.ParPtr(2)));
+    pad->CollapseBlock(2, 1);
+    EXPECT_EQ(pad->SelStart(), list.ParPtr(2)->StartOffset + ParGetFirstLine(list.ParPtr(2)).Stop);
+    EXPECT_EQ(pad->CurrentPosNav().VisibleLineNumber(), 2);
+    pad->ExpandBlock(2, 1);
+    for (const std::int32_t width : {25, 40, 60, 40}) {
+        SCOPED_TRACE(width);
+        EXPECT_TRUE(pad->CollapseBlock(2, 1));
+        pad->SetBounds(0, 0, width, 200);  // paragraph 2 wraps anew while folded
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+        EXPECT_EQ(pad->VisibleLineCount(), 5);
+        EXPECT_TRUE(pad->ExpandBlock(2, 1));
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+        EXPECT_EQ(pad->VisibleLineCount(), pad->LineCount());
+        EXPECT_STORE_OK(list);
+    }
+}
+
+TEST(Blocks, ABreakTypedInAFoldedStartUnfoldsItsBlock) {
+    auto pad = EightParagraphs();
+    TParagraphsList& list = pad->IParList();
+    pad->MakeCollapsibleBlock(2, 5);
+    pad->CollapseBlock(2, 1);
+    pad->SetSelStart(list.ParPtr(2)->StartOffset + 4);
+    pad->SetSelText(u"\r\n");
+    EXPECT_NO_THROW(pad->CheckIntegrity());
+    EXPECT_EQ(Shown(list), ".........");
+    EXPECT_EQ(Levels(list), "001111100");
+    EXPECT_EQ(pad->VisibleLineCount(), pad->LineCount());
+}
+
+TEST(Blocks, TheControlKeepsTheCaretAndTheViewOnShownText) {
+    auto pad = test::MakePad(200, 60);
+    std::u16string text;
+    for (int i = 0; i < 40; ++i) text += u"line\r\n";
+    test::LoadText(*pad, text);
+    TParagraphsList& list = pad->IParList();
+    // The selection's paragraphs become a block, and the caret's innermost block goes again.
+    pad->SetSelStart(list.ParPtr(10)->StartOffset + 2);
+    pad->SetSelLength(list.ParPtr(39)->StartOffset - pad->SelStart());
+    pad->MakeSelCollapsible();
+    pad->SetSelStart(list.ParPtr(20)->StartOffset);
+    pad->SetSelLength(list.ParPtr(30)->StartOffset + 1 - pad->SelStart());
+    pad->MakeSelCollapsible();
+    pad->MakeSelCollapsible();
+    EXPECT_EQ(ParGetLevel(list.ParPtr(25)), 3);
+    pad->RemoveSelCollapsible();
+    EXPECT_NO_THROW(pad->CheckIntegrity());
+    EXPECT_EQ(pad->GetBlocksStates(0), std::vector<bool>{});
+    pad->SetSelStart(list.ParPtr(25)->StartOffset);
+    EXPECT_TRUE(pad->CollapseSel());  // the innermost block at the caret
+    EXPECT_EQ(pad->GetBlocksStates(25), (std::vector<bool>{false, true}));
+    // The fold marks of lines: the levels open at their start and end, the bar, and "folded".
+    const auto marksAt = [&](std::int32_t par) {
+        TKestoNavigator nav(pad.get());
+        nav.SetParNumber(par);
+        int start = -1, end = -1, bar = -1;
+        const bool folded = nav.GetCollapseLevels(start, end, bar);
+        return std::to_string(start) + " " + std::to_string(end) + " " + std::to_string(bar) + (folded ? " folded" : "");
+    };
+    EXPECT_EQ(marksAt(10), "0 1 1");
+    EXPECT_EQ(marksAt(20), "1 2 2 folded");
+    EXPECT_EQ(marksAt(31), "1 1 1");
+    EXPECT_EQ(marksAt(39), "1 0 1");
+    EXPECT_EQ(marksAt(40), "0 0 0");
+    // The caret left the hidden text for the end of the folded start.
+    EXPECT_EQ(pad->SelStart(), list.ParPtr(20)->StartOffset + 4);
+    EXPECT_TRUE(pad->ExpandSel());
+    EXPECT_EQ(pad->VisibleLineCount(), 41);
+
+    // Scrolled to the end, folding most of the text brings the view back into range.
+    pad->SetTopLeft(INT32_MAX, 0, 0);
+    pad->SetSelStart(list.ParPtr(35)->StartOffset);
+    EXPECT_TRUE(pad->CollapseBlock(12, 1));
+    EXPECT_NO_THROW(pad->CheckIntegrity());
+    EXPECT_EQ(pad->VisibleLineCount(), 12);
+    EXPECT_FALSE(pad->DisplayStartNav().Par()->ParState.Contains(kppHidden));
+    EXPECT_LE(pad->TopOrigin(), std::max(0, 12 * pad->LineHeight() - 60 + 3));
+    EXPECT_EQ(pad->SelStart(), list.ParPtr(10)->StartOffset + 4);
 }
 
 }  // namespace
