@@ -110,6 +110,7 @@ void TKestopad::ClearStyle(std::int32_t Pos) {
     ftmpnav1->SetPos(Clamp(Pos, 0, CharCount()));
     if (!ftmpnav1->DynAttr().IsActive()) return;
     BeginUpdate();
+    ftmpnav1->ExpandAllLevels();  // no text stays hidden behind a section whose records go
     ftmpnav2->Assign(*ftmpnav1);
     ftmpnav1->BackToDyn(0);
     if (ftmpnav2->ForwardToDyn(CharCount()))
@@ -128,11 +129,14 @@ void TKestopad::ClearStyleRange(std::int32_t FromRange, std::int32_t ToRange) {
     BeginUpdate();
     ftmpnav1->SetPos(FromRange);
     ftmpnav2->Assign(*ftmpnav1);
+    ftmpnav2->ExpandAllLevels();
     while (ftmpnav2->Pos() < ToRange) {
-        if (ftmpnav2->ForwardToDyn(ToRange))
+        if (ftmpnav2->ForwardToDyn(ToRange)) {
             ftmpnav2->RightOfDyn();
-        else
+            ftmpnav2->ExpandAllLevels();
+        } else {
             ftmpnav2->SetPos(ToRange);
+        }
     }
     ApplyDynRange(*fParagraphs, *ftmpnav1, *ftmpnav2, NullDyn, false, true);
     ForgetNavIndexes(fNavigators, FromRange, ftmpnav2->ParNumber());

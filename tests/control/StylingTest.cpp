@@ -155,6 +155,26 @@ TEST(Styling, FixedAttributesAreLaidAndTakenAway) {
     EXPECT_NO_THROW(pad->CheckIntegrity());
 }
 
+TEST(Styling, ClearingAFoldedSectionShowsItsTextAgain) {
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "ClearStyle" : "ClearStyleRange");
+        auto pad = test::MakePad(400);
+        pad->SetWordWrap(false);  // sections fold only in unwrapped text
+        test::LoadText(*pad, u"head\r\nbody one\r\nbody two\r\ntail");
+        pad->SetDynStyle(2, 26, {fsBold}, false, 0, 0, clNone, clNone, true);
+        pad->SetSelStart(3);
+        ASSERT_TRUE(pad->CollapseSel());
+        ASSERT_LT(pad->VisibleLineCount(), 4);
+        if (whole)
+            pad->ClearStyle(3);
+        else
+            pad->ClearStyleRange(0, pad->CharCount());
+        EXPECT_EQ(pad->VisibleLineCount(), 4);
+        EXPECT_EQ(test::DynamicAttributes(*pad, 0).records.size(), 0u);
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+    }
+}
+
 std::unique_ptr<TKestopad> HighlightedPad() {
     auto pad = test::MakePad(400);
     pad->SetStaticFormat(true);
