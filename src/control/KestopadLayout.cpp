@@ -277,9 +277,18 @@ void TKestopad::UpdateAfterChange() {
             UpdateHScrollBar();
             if (!*alive) return;
         }
-        // From the changed line down everything may have moved.
+        // From the changed line down: everything below moved when the edit or the layout changed
+        // the count of shown lines, or the width changed; otherwise only the paragraphs laid out again look different, with
+        // any shown ones still waiting for layout, which painting lays out.
         const std::int64_t top = (std::int64_t{list.ParPtr(p)->StartLine} + firstLine) * height - fTopOrigin;
-        InvalidateRect({0, static_cast<std::int32_t>(std::clamp<std::int64_t>(top, 0, ClientHeight())), ClientWidth(), ClientHeight()});
+        std::int64_t bottom = ClientHeight();
+        if (visibleChange == 0 && list.fModLinesOffset == 0 && !widthChanged) {
+            std::int32_t n = last;
+            while (n + 1 < count && list.ParPtr(n + 1)->StartLine <= below && !list.ParPtr(n + 1)->ParState.Contains(kppFormatted)) ++n;
+            bottom = (std::int64_t{list.ParPtr(n)->StartLine} + ParShownLines(list.ParPtr(n))) * height - fTopOrigin;
+        }
+        const auto clientY = [&](std::int64_t y) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(y, 0, ClientHeight())); };
+        InvalidateRect({0, clientY(top), ClientWidth(), clientY(bottom)});
     }
 
     if ((modStop > modStart || widthChanged) && fUpdateMode == umImmediate) FormatPending(false);
