@@ -14,10 +14,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -25,6 +28,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include "app/FrmMain.h"
 #include "app/StatusPanels.h"
@@ -426,6 +430,72 @@ TEST_F(FrmMain, FindAndReplaceGoThroughTheDialog) {
     Window().findChild<QRadioButton*>("Up")->setChecked(true);
     Window().findChild<QPushButton*>("ReplaceAll")->click();
     EXPECT_EQ(Pad().Text(), u"one one two one one\r\nthree one one");
+}
+
+TEST_F(FrmMain, AFileDroppedOnTheWindowOpens) {
+    const auto file = fFolder / "dropped.txt";
+    Write(file, "dropped\r\ntext\r\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    const QPoint at = Window().rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window(), &drop);
+    EXPECT_EQ(Window().EditFile(), file.string());
+    EXPECT_EQ(Pad().Text(), u"dropped\r\ntext\r\n");
+
+    // Text that is not a file is not taken.
+    QMimeData words;
+    words.setText("just words");
+    QDragEnterEvent text(at, Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window(), &text);
+    EXPECT_FALSE(text.isAccepted());
+}
+
+TEST_F(FrmMain, TheBackgroundChoicesSwapThePictures) {
+    const TBitmap* vantor = Pad().BackgroundBmp().Bitmap();
+    ASSERT_NE(vantor, nullptr) << "the window starts with its own picture";
+    const std::int32_t width = vantor->Width();
+    const TColor corner = vantor->Pixel(0, 0);
+    Child<QRadioButton>("EmptyPicture").click();
+    EXPECT_EQ(Pad().BackgroundBmp().Bitmap(), nullptr);
+    Child<QRadioButton>("VantorPicture").click();
+    ASSERT_NE(Pad().BackgroundBmp().Bitmap(), nullptr);
+    EXPECT_EQ(Pad().BackgroundBmp().Width(), width);
+    EXPECT_EQ(Pad().BackgroundBmp().Bitmap()->Pixel(0, 0), corner);
+
+    // "Custom" with no picture yet asks for one; cancelling keeps the choice that was in force.
+    {
+        TDialogScript script({Cancel()});
+        Child<QRadioButton>("CustomPicture").click();
+    }
+    EXPECT_TRUE(Child<QRadioButton>("VantorPicture").isChecked());
+    EXPECT_EQ(Pad().BackgroundBmp().Width(), width);
+
+    // "..." loads one and chooses it.
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    const auto file = fFolder / "green.bmp";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+    {
+        TDialogScript script({[&](QWidget& Dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&Dialog);
+            ASSERT_NE(files, nullptr);
+            files->selectFile(QString::fromStdString(file.string()));
+            static_cast<QDialog*>(files)->accept();
+        }});
+        Button("CustomPictureBtn").click();
+    }
+    EXPECT_TRUE(Child<QRadioButton>("CustomPicture").isChecked());
+    ASSERT_NE(Pad().BackgroundBmp().Bitmap(), nullptr);
+    EXPECT_EQ(Pad().BackgroundBmp().Width(), 7);
+    EXPECT_EQ(Pad().BackgroundBmp().Bitmap()->Pixel(3, 3), RGB(10, 200, 30));
+    // Back and forth without asking again.
+    Child<QRadioButton>("EmptyPicture").click();
+    Child<QRadioButton>("CustomPicture").click();
+    EXPECT_EQ(Pad().BackgroundBmp().Width(), 7);
 }
 
 }  // namespace
