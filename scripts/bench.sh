@@ -2,7 +2,7 @@
 # Sets everything up, builds the release tree and the benchmark inputs, and runs every benchmark:
 # the Google Benchmark programs (arguments are passed on to them), then the side-by-side tables
 # against QScintilla (and QPlainTextEdit for loading): loading and saving, painting and scrolling,
-# typing a key.
+# typing a key; and Kesto Editor's window from its start with a file to its first painted screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +10,7 @@ scripts/setup.sh
 scripts/build.sh release
 bench/corpus.sh build/corpus
 for b in build/release/bench/*_bench; do
-  case "$(basename "$b")" in load_bench | paint_bench | keystroke_bench) continue ;; esac
+  case "$(basename "$b")" in load_bench | paint_bench | keystroke_bench | startup_bench) continue ;; esac
   echo "== $b"
   "$b" "$@"
 done
@@ -20,3 +20,5 @@ echo "== build/release/bench/paint_bench build/corpus"
 QT_QPA_PLATFORM=offscreen build/release/bench/paint_bench build/corpus
 echo "== build/release/bench/keystroke_bench"
 KESTO_CORPUS=build/corpus QT_QPA_PLATFORM=offscreen build/release/bench/keystroke_bench
+echo "== build/release/bench/startup_bench build/corpus/pascal-20mb.pas"
+QT_QPA_PLATFORM=offscreen build/release/bench/startup_bench build/corpus/pascal-20mb.pas
