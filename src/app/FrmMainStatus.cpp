@@ -24,6 +24,10 @@ void TFrmMain::BuildStatusBar() {
     fStatusBar1 = new TStatusPanels;
     fStatusBar1->setObjectName("StatusBar1");
     fStatusBar1->setToolTip("Click on this status bar to change the corresponding setting");
+    // The classic status-bar size, in which the longest mode texts fit their panels.
+    QFont font("Arial");
+    font.setPixelSize(11);
+    fStatusBar1->setFont(font);
     for (int width : {80, 80, 80, 55}) fStatusBar1->AddPanel(width);
     fStatusBar1->AddPanel(15, Qt::AlignLeft, TStatusPanels::pbRaised);
     fStatusBar1->AddPanel(80, Qt::AlignHCenter);

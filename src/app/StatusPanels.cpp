@@ -38,6 +38,8 @@ QRect TStatusPanels::PanelRect(int Index) const {
     return {left, 0, fPanels.at(Index).Width, height()};
 }
 
+QRect TStatusPanels::TextRect(int Index) const { return PanelRect(Index).adjusted(1, 1, -2, -2); }
+
 QSize TStatusPanels::sizeHint() const {
     int width = 0;
     for (const TPanel& panel : fPanels) width += panel.Width;
@@ -60,7 +62,7 @@ void TStatusPanels::paintEvent(QPaintEvent*) {
         painter.drawLine(r.bottomLeft(), r.bottomRight());
         painter.drawLine(r.topRight(), r.bottomRight());
         painter.setPen(colours.windowText().color());
-        painter.drawText(r.adjusted(2, 1, -2, -1), static_cast<int>(panel.Alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
+        painter.drawText(TextRect(i), static_cast<int>(panel.Alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
                          panel.Text);
     }
 }

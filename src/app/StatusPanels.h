@@ -30,6 +30,8 @@ public:
     int PanelAt(int X) const;
     // Where panel Index stands in the widget.
     QRect PanelRect(int Index) const;
+    // Where its text goes, inside the bevel; a longer text is cut off.
+    QRect TextRect(int Index) const;
 
     std::function<void(int Panel)> OnPanelClick;
 

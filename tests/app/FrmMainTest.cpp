@@ -56,19 +56,29 @@ private:
         // would come before the loop that waits for it.
         if (QThread::currentThread()->loopLevel() <= fLevel) return;
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == fLast) return;
+        if (modal == nullptr) return;
+        if (modal == fLast) {
+            // An answer that did not take (a file dialog still reading its folder) is given again.
+            if (fLastAnswer != nullptr && ++fUnanswered % 20 == 0) (*fLastAnswer)(*modal);
+            return;
+        }
         fLast = modal;
+        fLastAnswer = nullptr;
+        fUnanswered = 0;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) Messages.push_back(box->text().toStdString());
         if (fNext >= fAnswers.size()) {
             ADD_FAILURE() << "an unexpected dialog: " << modal->windowTitle().toStdString();
             modal->close();
             return;
         }
-        fAnswers[fNext++](*modal);
+        fLastAnswer = &fAnswers[fNext++];
+        (*fLastAnswer)(*modal);
     }
 
     std::vector<TAnswer> fAnswers;
     std::size_t fNext = 0;
+    const TAnswer* fLastAnswer = nullptr;  // the one given to fLast
+    int fUnanswered = 0;                   // polls that found fLast still showing
     const int fLevel = QThread::currentThread()->loopLevel();
     QPointer<QWidget> fLast;  // cleared when it goes, so a new dialog at its address is told apart
     QTimer fTimer;
@@ -92,7 +102,14 @@ TDialogScript::TAnswer SaveAs(const std::string& FileName, const QString& Encodi
             ASSERT_NE(encodings, nullptr);
             encodings->setCurrentText(Encoding);
         }
-        files->selectFile(QString::fromStdString(FileName));
+        // In the file's folder first: the dialog may still stand in a folder an earlier test removed.
+        const std::filesystem::path file(FileName);
+        files->setDirectory(QString::fromStdString(file.parent_path().string()));
+        // Typed as the user types it: a name given by selectFile is now and then cleared again
+        // while the dialog reads the folder.
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr) << "the dialog's name field";
+        name->setText(QString::fromStdString(file.filename().string()));
         static_cast<QDialog*>(files)->accept();  // the dialog's own accept takes the typed name
     };
 }
@@ -175,6 +192,8 @@ TEST_F(FrmMain, StatusPanelsHaveTheirWidthsAndTheClickedPanelIsTheOneUnderThePoi
     EXPECT_EQ(Status().Panel(5).Text, "INSERT");
     EXPECT_EQ(Status().Panel(7).Text, "Update mode: Background");
     EXPECT_EQ(Status().Panel(8).Text, "Selection: invert, short");
+    for (int i = 0; i < Status().Count(); ++i)
+        EXPECT_LE(Status().fontMetrics().horizontalAdvance(Status().Panel(i).Text), Status().TextRect(i).width()) << i;
 }
 
 TEST_F(FrmMain, ClicksOnTheModePanelsCycleTheControlsModes) {
@@ -199,6 +218,8 @@ TEST_F(FrmMain, ClicksOnTheModePanelsCycleTheControlsModes) {
     for (const TStep& step : steps) {
         ClickPanel(step.Panel);
         EXPECT_EQ(Status().Panel(step.Panel).Text.toStdString(), step.Shows);
+        EXPECT_LE(Status().fontMetrics().horizontalAdvance(step.Shows), Status().TextRect(step.Panel).width())
+            << "\"" << step.Shows << "\" fits its panel";
         const std::string shown = step.Shows;
         switch (step.Panel) {
             case 5:
@@ -483,7 +504,8 @@ TEST_F(FrmMain, TheBackgroundChoicesSwapThePictures) {
         TDialogScript script({[&](QWidget& Dialog) {
             auto* files = qobject_cast<QFileDialog*>(&Dialog);
             ASSERT_NE(files, nullptr);
-            files->selectFile(QString::fromStdString(file.string()));
+            files->setDirectory(QString::fromStdString(file.parent_path().string()));
+            files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(file.filename().string()));
             static_cast<QDialog*>(files)->accept();
         }});
         Button("CustomPictureBtn").click();
