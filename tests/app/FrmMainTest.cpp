@@ -244,6 +244,11 @@ TEST_F(FrmMain, ClicksOnTheModePanelsCycleTheControlsModes) {
     EXPECT_FALSE(Pad().Overwrite());
     EXPECT_TRUE(Item("Insert1").isChecked());
     EXPECT_FALSE(Item("Overwrite1").isChecked());
+    // So does the Insert key in the text.
+    Pad().Perform(WM_KEYDOWN, VK_INSERT, 0);
+    EXPECT_TRUE(Pad().Overwrite());
+    EXPECT_EQ(Status().Panel(5).Text, "OVERWRITE");
+    EXPECT_TRUE(Item("Overwrite1").isChecked());
 }
 
 TEST_F(FrmMain, TheLineBreakLabelCyclesTheBreakWrittenOnSave) {
