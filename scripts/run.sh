@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and starts the editor with an optional file to open.
+# Sets everything up, builds, and starts Kesto Editor with an optional file to open.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,4 +10,4 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; t
   echo "run.sh: there is no display to open the window on (DISPLAY is not set)" >&2
   exit 1
 fi
-exec build/release/demo/kesto_demo "$@"
+exec build/release/src/app/kestoed "$@"

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#include "app/DocumentFile.h"
+#include "control/Kestopad.h"
+
+class QAbstractButton;
+class QAction;
+class QBoxLayout;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QRadioButton;
+class QToolButton;
+
+namespace kesto::app {
+
+class TFindReplaceDialog;
+class TStatusPanels;
+
+// Kesto Editor's main window: one editor control with the menus, the three-row toolbar and
+// the status bar around it, one document at a time. The Qt backend must be installed first
+// (SetGraphicsBackend). Widgets and actions carry object names, so tests find them.
+class TFrmMain : public QMainWindow {
+public:
+    TFrmMain();
+    ~TFrmMain() override;
+
+    TKestopad& Kestopad1() { return *fKestopad1; }
+    TStatusPanels& StatusBar1() { return *fStatusBar1; }
+
+    // Loads a file into the control, keeping how it was written for saving it back; raises
+    // what the loader raises when it cannot (the control then shows what was read).
+    void LoadFile(const std::string& FileName);
+    // The full name of the open file; empty for an untitled text. Setting it sets the caption.
+    const std::string& EditFile() const { return fEditFile; }
+    void SetEditFile(const std::string& FileName);
+    // How the text is written when saved: as it was read, with the line break chosen since.
+    TFileFormat FileFormat() { return CurrentFormat(*fKestopad1); }
+    // Opens a file, telling the user in a message box when it cannot.
+    void OpenFile(const std::string& FileName);
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    // Building the window (the menus, toolbar and status bar files).
+    void SetupKestopad();
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildStatusBar();
+    QAction* AddItem(QMenu& Menu, const char* Name, const QString& Caption, void (TFrmMain::*Command)());
+    QToolButton* AddButton(QBoxLayout& Row, const char* Name, const QString& Caption, const QString& Hint,
+                           void (TFrmMain::*Command)());
+
+    // Documents (the files file).
+    void NewClick();
+    void OpenClick();
+    void SaveClick();
+    void SaveAsClick();
+    void ExitClick();
+    // Answers whether the text was saved; false when the user cancelled or the save failed.
+    bool Save();
+    bool SaveAs();
+    bool SaveTo(const std::string& FileName, const TFileFormat& Format);
+    // The close query: whether the text may be dropped (saving it first when asked to).
+    bool CloseQuery();
+    void SetSaveEnabled(bool Enabled);
+
+    // Edit and setup commands (the commands file).
+    void EditMenuShow();
+    void UndoClick();
+    void RedoClick();
+    void CutClick();
+    void CopyClick();
+    void PasteClick();
+    void SelectAllClick();
+    void InsertClick();
+    void OverwriteClick();
+    void FontClick();
+    void AltFontClick();
+    void BackgroundColorClick();
+    void HighlightTextColorClick();
+    void HighlightBackgroundColorClick();
+    void ToolbarClick();
+    void StatusBarClick();
+    void CaretWidthClick();
+    void TextFormattingClick();
+    void AutoIndentClick();
+    void BackIndentClick();
+    void SmartTabsClick();
+    void AboutClick();
+    void BoldClick();
+    void ItalicClick();
+    void UnderlineClick();
+    void HighlightClick();
+    void AltFontStyleClick();
+    void AlignClick();
+    void WordWrapClick();
+    void JustifyClick();
+    void NonPrintCharsClick();
+    void LineBreakClick();
+    void SmoothScrollClick();
+    void BackgroundChoiceClick();
+    void CustomPictureClick();
+    // Loads the custom picture from a file the user picks; false when none was loaded.
+    bool ChooseCustomPicture();
+    bool LoadCustomPicture(const std::string& FileName);
+    void ApplyJustification();
+    void ShowStyleButtons();
+    void ShowLineBreak();
+    void ShowInsertMode();
+
+    // Find and replace (the find file).
+    void FindReplaceClick();
+    void FindReplaceNextClick();
+    void Find();
+    void Replace(bool All);
+    // Searches with the dialog's settings; false, and the user told, when nothing was found.
+    bool Search();
+    void SearchDone(const QString& NextCaption);
+
+    // The status bar (the status file).
+    void ShowPosition();
+    void ShowProgress();
+    void StatusPanelClick(int Panel);
+    void TextChanged();
+
+    std::unique_ptr<TKestopad> fKestopad1;  // goes before the window deletes its widgets
+    std::string fEditFile;
+    std::string fCutAtZeroFile;  // the file whose text was read only up to a zero character
+    TPicture fSavedVantorBmp;
+    TPicture fCustomBmp;
+    std::string CustomBmpFile;
+    bool fLoadingContent = false, fSavingContent = false;
+    TFindReplaceDialog* fReplaceDialog = nullptr;
+
+    QWidget* fToolbarPanel = nullptr;
+    TStatusPanels* fStatusBar1 = nullptr;
+    QAction *fUndoItem = nullptr, *fRedoItem = nullptr, *fInsertItem = nullptr, *fOverwriteItem = nullptr;
+    QAction *fFindNextItem = nullptr, *fToolbarItem = nullptr, *fStatusBarItem = nullptr;
+    QAction *fTextFormattingItem = nullptr, *fAutoIndentItem = nullptr, *fBackIndentItem = nullptr, *fSmartTabsItem = nullptr;
+    QToolButton *fSaveBtn = nullptr, *fUndoBtn = nullptr, *fRedoBtn = nullptr;
+    QToolButton *fLeftBtn = nullptr, *fCenterBtn = nullptr, *fRightBtn = nullptr;
+    QToolButton *fWordWrapBtn = nullptr, *fJustifyBtn = nullptr, *fNonPrintBtn = nullptr;
+    QToolButton *fBoldBtn = nullptr, *fItalicBtn = nullptr, *fUnderlineBtn = nullptr, *fHighlightBtn = nullptr,
+                *fAltFontBtn = nullptr;
+    QToolButton* fSmoothScrollBtn = nullptr;
+    QLabel* fLineBreakLabel = nullptr;
+    QRadioButton *fEmptyPicture = nullptr, *fVantorPicture = nullptr, *fCustomPicture = nullptr;
+    QAbstractButton* fLastPictureChoice = nullptr;  // the choice in force, restored when "Custom" finds no picture
+};
+
+}  // namespace kesto::app

@@ -1,0 +1,542 @@
+// The main window on Qt's offscreen platform: the status-bar cycles, the line-break label, the
+// paragraph buttons, and the document commands with their questions answered as a user would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/FrmMain.h"
+#include "app/StatusPanels.h"
+#include "platform/qt/QtGraphics.h"
+
+namespace kesto {
+namespace {
+
+// Answers the modal dialogs of a command in turn, as they show, from inside their event
+// loops, and writes down the text of every message box.
+class TDialogScript {
+public:
+    using TAnswer = std::function<void(QWidget&)>;
+    explicit TDialogScript(std::vector<TAnswer> Answers) : fAnswers(std::move(Answers)) {
+        QObject::connect(&fTimer, &QTimer::timeout, [this] { Poll(); });
+        fTimer.start(10);
+    }
+    ~TDialogScript() { EXPECT_EQ(fNext, fAnswers.size()) << "dialogs that never showed"; }
+
+    std::vector<std::string> Messages;
+
+private:
+    void Poll() {
+        // Only from inside the dialog's own event loop: an answer while it is still being shown
+        // would come before the loop that waits for it.
+        if (QThread::currentThread()->loopLevel() <= fLevel) return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        if (modal == fLast) {
+            // An answer that did not take (a file dialog still reading its folder) is given again.
+            if (fLastAnswer != nullptr && ++fUnanswered % 20 == 0) (*fLastAnswer)(*modal);
+            return;
+        }
+        fLast = modal;
+        fLastAnswer = nullptr;
+        fUnanswered = 0;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) Messages.push_back(box->text().toStdString());
+        if (fNext >= fAnswers.size()) {
+            ADD_FAILURE() << "an unexpected dialog: " << modal->windowTitle().toStdString();
+            modal->close();
+            return;
+        }
+        fLastAnswer = &fAnswers[fNext++];
+        (*fLastAnswer)(*modal);
+    }
+
+    std::vector<TAnswer> fAnswers;
+    std::size_t fNext = 0;
+    const TAnswer* fLastAnswer = nullptr;  // the one given to fLast
+    int fUnanswered = 0;                   // polls that found fLast still showing
+    const int fLevel = QThread::currentThread()->loopLevel();
+    QPointer<QWidget> fLast;  // cleared when it goes, so a new dialog at its address is told apart
+    QTimer fTimer;
+};
+
+TDialogScript::TAnswer Press(QMessageBox::StandardButton Button) {
+    return [Button](QWidget& Dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&Dialog);
+        ASSERT_NE(box, nullptr) << "a message box";
+        box->button(Button)->click();
+    };
+}
+
+TDialogScript::TAnswer SaveAs(const std::string& FileName, const QString& Encoding = "") {
+    return [FileName, Encoding](QWidget& Dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&Dialog);
+        ASSERT_NE(files, nullptr) << "the save dialog";
+        EXPECT_EQ(files->windowTitle(), "Kesto Editor - Save");
+        if (!Encoding.isEmpty()) {
+            auto* encodings = files->findChild<QComboBox*>("EncodingChoice");
+            ASSERT_NE(encodings, nullptr);
+            encodings->setCurrentText(Encoding);
+        }
+        // In the file's folder first: the dialog may still stand in a folder an earlier test removed.
+        const std::filesystem::path file(FileName);
+        files->setDirectory(QString::fromStdString(file.parent_path().string()));
+        // Typed as the user types it: a name given by selectFile is now and then cleared again
+        // while the dialog reads the folder.
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr) << "the dialog's name field";
+        name->setText(QString::fromStdString(file.filename().string()));
+        static_cast<QDialog*>(files)->accept();  // the dialog's own accept takes the typed name
+    };
+}
+
+TDialogScript::TAnswer Cancel() {
+    return [](QWidget& Dialog) { qobject_cast<QDialog*>(&Dialog)->reject(); };
+}
+
+std::string Bytes(const std::filesystem::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Write(const std::filesystem::path& File, const std::string& Bytes) {
+    std::ofstream(File, std::ios::binary) << Bytes;
+}
+
+class FrmMain : public testing::Test {
+protected:
+    void SetUp() override {
+        fPrevious = SetGraphicsBackend(&fBackend);
+        fWindow = std::make_unique<app::TFrmMain>();
+        fWindow->show();
+        fFolder = std::filesystem::temp_directory_path() /
+                  ("kesto-frmmain-" + std::to_string(::getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(fFolder);
+    }
+    void TearDown() override {
+        fWindow.reset();
+        SetGraphicsBackend(fPrevious);
+        std::filesystem::remove_all(fFolder);
+    }
+
+    app::TFrmMain& Window() { return *fWindow; }
+    TKestopad& Pad() { return fWindow->Kestopad1(); }
+    app::TStatusPanels& Status() { return fWindow->StatusBar1(); }
+
+    template <typename T>
+    T& Child(const char* Name) {
+        T* found = fWindow->findChild<T*>(Name);
+        if (found == nullptr) throw std::runtime_error(std::string("no child ") + Name);
+        return *found;
+    }
+    QToolButton& Button(const char* Name) { return Child<QToolButton>(Name); }
+    QAction& Item(const char* Name) { return Child<QAction>(Name); }
+
+    static void Click(QWidget& Widget, QPoint At) {
+        QMouseEvent press(QEvent::MouseButtonPress, At, Widget.mapToGlobal(At), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, At, Widget.mapToGlobal(At), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Widget, &press);
+        QCoreApplication::sendEvent(&Widget, &release);
+    }
+    void ClickPanel(int Panel) { Click(Status(), Status().PanelRect(Panel).center()); }
+    QString LineBreakLabel() { return Child<QLabel>("LineBreakLabel").text(); }
+    void ClickLineBreakLabel() { Click(Child<QLabel>("LineBreakLabel"), {2, 2}); }
+
+    // Whether the window closed, asking as the user closes it.
+    bool Close() { return fWindow->close(); }
+
+    std::filesystem::path fFolder;
+
+private:
+    TQtBackend fBackend;
+    IGraphicsBackend* fPrevious = nullptr;
+    std::unique_ptr<app::TFrmMain> fWindow;
+};
+
+TEST_F(FrmMain, StatusPanelsHaveTheirWidthsAndTheClickedPanelIsTheOneUnderThePointer) {
+    const std::vector<int> widths = {80, 80, 80, 55, 15, 80, 4, 150, 135, 50};
+    ASSERT_EQ(Status().Count(), static_cast<int>(widths.size()));
+    for (int i = 0; i < Status().Count(); ++i) EXPECT_EQ(Status().Panel(i).Width, widths[i]) << i;
+    // A right edge belongs to its panel; beyond the last panel is the last one.
+    const std::vector<std::pair<int, int>> at = {{0, 0}, {80, 0}, {81, 1}, {295, 3}, {296, 4}, {310, 4}, {311, 5}, {809, 9}, {2000, 9}};
+    for (const auto& [x, panel] : at) EXPECT_EQ(Status().PanelAt(x), panel) << x;
+    EXPECT_EQ(Status().Panel(0).Text, " Pos: 0");
+    EXPECT_EQ(Status().Panel(1).Text, " parg: 1");
+    EXPECT_EQ(Status().Panel(2).Text, " line: 1");
+    EXPECT_EQ(Status().Panel(3).Text, "col: 1");
+    EXPECT_EQ(Status().Panel(5).Text, "INSERT");
+    EXPECT_EQ(Status().Panel(7).Text, "Update mode: Background");
+    EXPECT_EQ(Status().Panel(8).Text, "Selection: invert, short");
+    for (int i = 0; i < Status().Count(); ++i)
+        EXPECT_LE(Status().fontMetrics().horizontalAdvance(Status().Panel(i).Text), Status().TextRect(i).width()) << i;
+}
+
+TEST_F(FrmMain, ClicksOnTheModePanelsCycleTheControlsModes) {
+    struct TStep {
+        int Panel;
+        const char* Shows;
+    };
+    const std::vector<TStep> steps = {
+        {5, "OVERWRITE"},
+        {5, "INSERT"},
+        {7, "Update mode: immediate"},
+        {7, "Update mode: on need"},
+        {7, "Update mode: background"},
+        {7, "Update mode: immediate"},
+        {8, "Selection: win colors, short"},
+        {8, "Selection: invert, long"},
+        {8, "Selection: win colors, long"},
+        {8, "Selection: invert, short"},
+    };
+    const TkpUpdateMode modes[] = {umImmediate, umOnNeed, umBackground, umImmediate};
+    int updateClicks = 0;
+    for (const TStep& step : steps) {
+        ClickPanel(step.Panel);
+        EXPECT_EQ(Status().Panel(step.Panel).Text.toStdString(), step.Shows);
+        EXPECT_LE(Status().fontMetrics().horizontalAdvance(step.Shows), Status().TextRect(step.Panel).width())
+            << "\"" << step.Shows << "\" fits its panel";
+        const std::string shown = step.Shows;
+        switch (step.Panel) {
+            case 5:
+                EXPECT_EQ(Pad().Overwrite(), shown == "OVERWRITE");
+                EXPECT_EQ(Item("Overwrite1").isChecked(), Pad().Overwrite());
+                EXPECT_EQ(Item("Insert1").isChecked(), !Pad().Overwrite());
+                break;
+            case 7: EXPECT_EQ(Pad().UpdateMode(), modes[updateClicks++]) << shown; break;
+            default:
+                EXPECT_EQ(Pad().Options().Contains(kpoWindowsSelColors), shown.find("win colors") != std::string::npos);
+                EXPECT_EQ(Pad().Options().Contains(kpoFullLineSelect), shown.ends_with("long"));
+                break;
+        }
+    }
+    // The menu items go the same way as the panel, each only from the other mode.
+    Item("Overwrite1").trigger();
+    Item("Overwrite1").trigger();
+    EXPECT_TRUE(Pad().Overwrite());
+    EXPECT_EQ(Status().Panel(5).Text, "OVERWRITE");
+    EXPECT_TRUE(Item("Overwrite1").isChecked());
+    Item("Insert1").trigger();
+    EXPECT_FALSE(Pad().Overwrite());
+    EXPECT_TRUE(Item("Insert1").isChecked());
+    EXPECT_FALSE(Item("Overwrite1").isChecked());
+    // So does the Insert key in the text.
+    Pad().Perform(WM_KEYDOWN, VK_INSERT, 0);
+    EXPECT_TRUE(Pad().Overwrite());
+    EXPECT_EQ(Status().Panel(5).Text, "OVERWRITE");
+    EXPECT_TRUE(Item("Overwrite1").isChecked());
+}
+
+TEST_F(FrmMain, TheLineBreakLabelCyclesTheBreakWrittenOnSave) {
+    EXPECT_EQ(LineBreakLabel(), "CRLF");
+    const std::vector<std::pair<QString, TKestoLineBreak>> cycle = {
+        {"LFCR", pbLFCR}, {"CR", pbCR}, {"LF", pbLF}, {"CRLF", pbCRLF}, {"LFCR", pbLFCR}};
+    for (const auto& [shown, kind] : cycle) {
+        ClickLineBreakLabel();
+        EXPECT_EQ(LineBreakLabel(), shown);
+        EXPECT_EQ(Pad().LineBreak, kind);
+    }
+}
+
+TEST_F(FrmMain, ParagraphButtonsFollowTheirRules) {
+    QToolButton& wrap = Button("WordWrapBtn");
+    QToolButton& justify = Button("JustifyBtn");
+    QToolButton& marks = Button("NonPrintCharsBtn");
+    QToolButton& center = Button("CenterBtn");
+    const TkpNonPrintChars all{kpNPSpace, kpNPTab, kpNPReturn};
+    ASSERT_TRUE(wrap.isChecked());
+    ASSERT_TRUE(justify.isChecked());
+    ASSERT_TRUE(Button("LeftAlignBtn").isChecked());
+    EXPECT_TRUE(Pad().Justified());
+
+    // The buttons clicked in turn, and what the control and the buttons then show.
+    struct TStep {
+        QToolButton* Clicked;
+        TAlignment Alignment;
+        bool WordWrap, AlignmentEnabled, Justified, Marks;
+    };
+    const std::vector<TStep> steps = {
+        {&center, taCenter, true, true, true, false},
+        {&wrap, taLeftJustify, false, false, true, false},  // no wrap: left, the alignments disabled
+        {&wrap, taCenter, true, true, true, false},         // the button down comes back
+        {&marks, taCenter, true, true, false, true},        // marks shown: not justified
+        {&justify, taCenter, true, true, false, true},      // up: still not justified
+        {&justify, taCenter, true, true, false, true},      // down again: waits for the marks
+        {&marks, taCenter, true, true, true, false},        // marks hidden: justified again
+        {&justify, taCenter, true, true, false, false},
+    };
+    int i = 0;
+    for (const TStep& step : steps) {
+        step.Clicked->click();
+        SCOPED_TRACE("step " + std::to_string(i++));
+        EXPECT_EQ(Pad().Alignment(), step.Alignment);
+        EXPECT_EQ(Pad().WordWrap(), step.WordWrap);
+        for (const char* name : {"LeftAlignBtn", "CenterBtn", "RightAlignBtn"})
+            EXPECT_EQ(Button(name).isEnabled(), step.AlignmentEnabled) << name;
+        EXPECT_EQ(Pad().Justified(), step.Justified);
+        EXPECT_EQ(Pad().ShowNonPrintChars() == all, step.Marks);
+        EXPECT_TRUE(Pad().ShowNonPrintChars() == all || Pad().ShowNonPrintChars().Empty());
+    }
+    EXPECT_FALSE(Pad().Options().Contains(kpoKeepColumnPos));
+}
+
+TEST_F(FrmMain, StyleButtonsShowTheSelectionsStyle) {
+    // The welcome text's title is bold and underlined.
+    Pad().SetSelStart(3);
+    EXPECT_TRUE(Button("BoldBtn").isChecked());
+    EXPECT_TRUE(Button("UnderlineBtn").isChecked());
+    EXPECT_FALSE(Button("ItalicBtn").isChecked());
+    Pad().SetSelStart(Pad().CharCount());
+    EXPECT_FALSE(Button("BoldBtn").isChecked());
+    // A style switched on at the caret shows at once, and typing takes it.
+    Pad().SetText(u"plain words");
+    Pad().SetSelStart(5);
+    Button("ItalicBtn").click();
+    EXPECT_TRUE(Pad().SelStyle().Contains(fsItalic));
+    EXPECT_TRUE(Button("ItalicBtn").isChecked());
+    Button("ItalicBtn").click();
+    EXPECT_FALSE(Button("ItalicBtn").isChecked());
+}
+
+TEST_F(FrmMain, AFileKeepsItsLineBreakAndEncodingThroughTheWindow) {
+    const auto file = fFolder / "unix.txt";
+    Write(file, "caf\xc3\xa9\nline two\n");
+    Window().LoadFile(file.string());
+    EXPECT_EQ(Window().windowTitle(), "Kesto Editor - unix.txt <UTF-8>");
+    EXPECT_EQ(LineBreakLabel(), "LF");
+    EXPECT_FALSE(Pad().Modified());
+    EXPECT_FALSE(Button("SaveFileBtn").isEnabled());
+
+    Pad().SetSelStart(0);
+    Pad().SetSelText(u"\u00e0 ");
+    EXPECT_TRUE(Button("SaveFileBtn").isEnabled());
+    EXPECT_TRUE(Button("UndoBtn").isEnabled());
+    Item("Save1").trigger();
+    EXPECT_EQ(Bytes(file), "\xc3\xa0 caf\xc3\xa9\nline two\n");
+    EXPECT_FALSE(Pad().Modified());
+    EXPECT_FALSE(Button("SaveFileBtn").isEnabled());
+
+    // The label's choice is what the next save writes: after LF comes CR LF.
+    ClickLineBreakLabel();
+    EXPECT_EQ(LineBreakLabel(), "CRLF");
+    Pad().SetSelText(u"!");
+    Item("Save1").trigger();
+    EXPECT_EQ(Bytes(file), "\xc3\xa0 !caf\xc3\xa9\r\nline two\r\n");
+}
+
+TEST_F(FrmMain, TheCloseQueryAsksAboutAModifiedTextAndObeysTheAnswer) {
+    EXPECT_TRUE(Close()) << "an unmodified text closes unasked";
+    Window().show();
+    Pad().SelectAll();
+    Pad().SetSelText(u"draft");
+    {
+        TDialogScript script({Press(QMessageBox::Cancel)});
+        EXPECT_FALSE(Close());
+        EXPECT_EQ(script.Messages, std::vector<std::string>{"Save changes to \"\"?"});
+    }
+    {
+        // Yes for an untitled text is Save As; cancelling it keeps the window and the text.
+        TDialogScript script({Press(QMessageBox::Yes), Cancel()});
+        EXPECT_FALSE(Close());
+    }
+    EXPECT_TRUE(Pad().Modified());
+    {
+        // Yes and a name: the text is saved with ".TXT" appended, then the window closes.
+        TDialogScript script({Press(QMessageBox::Yes), SaveAs((fFolder / "notes").string(), "UTF-8")});
+        EXPECT_TRUE(Close());
+    }
+    EXPECT_EQ(Bytes(fFolder / "notes.TXT"), "draft");
+    EXPECT_EQ(Window().EditFile(), (fFolder / "notes.TXT").string());
+    EXPECT_EQ(Window().windowTitle(), "Kesto Editor - notes.TXT <UTF-8>");
+
+    Window().show();
+    Pad().SetSelText(u" more");
+    {
+        TDialogScript script({Press(QMessageBox::No)});
+        EXPECT_TRUE(Close());
+        EXPECT_EQ(script.Messages, std::vector<std::string>{"Save changes to \"notes.TXT\"?"});
+    }
+}
+
+TEST_F(FrmMain, NewAndOpenStopWhenTheSaveFails) {
+    // A folder that is a file: no save can go there.
+    Write(fFolder / "plain", "x");
+    Pad().SetSelText(u"keep me");
+    {
+        TDialogScript script({Press(QMessageBox::Yes), SaveAs((fFolder / "plain" / "text.txt").string()), Press(QMessageBox::Ok)});
+        Item("New1").trigger();
+        ASSERT_EQ(script.Messages.size(), 2u);
+        EXPECT_NE(script.Messages[1].find("text.txt"), std::string::npos) << script.Messages[1];
+    }
+    EXPECT_TRUE(Pad().Modified());
+    EXPECT_NE(Pad().Text().find(u"keep me"), std::u16string::npos);
+    EXPECT_EQ(Window().EditFile(), "");
+}
+
+TEST_F(FrmMain, ASaveThatWouldLoseCharactersAsksFirst) {
+    Pad().SetText(u"\u03b1\u03b2\u03b3 abc");
+    const auto file = fFolder / "greek.txt";
+    {
+        TDialogScript script({SaveAs(file.string(), "ANSI"), Press(QMessageBox::No)});
+        Item("SaveAs1").trigger();
+        ASSERT_EQ(script.Messages.size(), 1u);
+        EXPECT_NE(script.Messages[0].find("3 characters"), std::string::npos) << script.Messages[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(Window().EditFile(), "");
+    {
+        TDialogScript script({SaveAs(file.string(), "Unicode")});
+        Item("SaveAs1").trigger();
+    }
+    EXPECT_EQ(Bytes(file), std::string("\xff\xfe\xb1\x03\xb2\x03\xb3\x03 \0a\0b\0c\0", 16));
+    EXPECT_EQ(Window().windowTitle(), "Kesto Editor - greek.txt <Unicode>");
+}
+
+TEST_F(FrmMain, FindAndReplaceGoThroughTheDialog) {
+    Pad().SetText(u"one two one\r\nthree one");
+    Pad().SetSelStart(0);
+    Item("FindReplace1").trigger();
+    auto& find = *Window().findChild<QLineEdit*>("FindText");
+    auto& replace = *Window().findChild<QLineEdit*>("ReplaceText");
+    EXPECT_EQ(find.text(), "one") << "the word at the caret";
+    Window().findChild<QPushButton*>("FindNext")->click();
+    EXPECT_EQ(Pad().SelText(), u"one");
+    EXPECT_EQ(Item("FindReplaceNext1").text(), "Find &Next");
+    EXPECT_TRUE(Item("FindReplaceNext1").isEnabled());
+
+    // F3 finds the next one; past the last, the user is told.
+    Item("FindReplaceNext1").trigger();
+    EXPECT_EQ(Pad().SelStartNav().Pos(), 8);
+    Item("FindReplaceNext1").trigger();
+    EXPECT_EQ(Pad().SelStartNav().Pos(), 19);
+    {
+        TDialogScript script({Press(QMessageBox::Ok)});
+        Item("FindReplaceNext1").trigger();
+        EXPECT_EQ(script.Messages, std::vector<std::string>{"Search string not found"});
+    }
+
+    // Replace all from the top, one undo step; the replacement may hold the text found.
+    Pad().SetSelStart(0);
+    Item("FindReplace1").trigger();
+    replace.setText("one one");
+    Window().findChild<QPushButton*>("ReplaceAll")->click();
+    EXPECT_EQ(Pad().Text(), u"one one two one one\r\nthree one one");
+    EXPECT_EQ(Item("FindReplaceNext1").text(), "Replace &Next");
+    Pad().Undo();
+    EXPECT_EQ(Pad().Text(), u"one two one\r\nthree one");
+
+    // Going up from the end ends too.
+    Pad().SetSelStart(Pad().CharCount());
+    Item("FindReplace1").trigger();
+    find.setText("one");
+    Window().findChild<QRadioButton*>("Up")->setChecked(true);
+    Window().findChild<QPushButton*>("ReplaceAll")->click();
+    EXPECT_EQ(Pad().Text(), u"one one two one one\r\nthree one one");
+}
+
+TEST_F(FrmMain, AFileDroppedOnTheWindowOpens) {
+    const auto file = fFolder / "dropped.txt";
+    Write(file, "dropped\r\ntext\r\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    const QPoint at = Window().rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window(), &drop);
+    EXPECT_EQ(Window().EditFile(), file.string());
+    EXPECT_EQ(Pad().Text(), u"dropped\r\ntext\r\n");
+
+    // Text that is not a file is not taken.
+    QMimeData words;
+    words.setText("just words");
+    QDragEnterEvent text(at, Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window(), &text);
+    EXPECT_FALSE(text.isAccepted());
+}
+
+TEST_F(FrmMain, TheBackgroundChoicesSwapThePictures) {
+    const TBitmap* vantor = Pad().BackgroundBmp().Bitmap();
+    ASSERT_NE(vantor, nullptr) << "the window starts with its own picture";
+    const std::int32_t width = vantor->Width();
+    const TColor corner = vantor->Pixel(0, 0);
+    Child<QRadioButton>("EmptyPicture").click();
+    EXPECT_EQ(Pad().BackgroundBmp().Bitmap(), nullptr);
+    Child<QRadioButton>("VantorPicture").click();
+    ASSERT_NE(Pad().BackgroundBmp().Bitmap(), nullptr);
+    EXPECT_EQ(Pad().BackgroundBmp().Width(), width);
+    EXPECT_EQ(Pad().BackgroundBmp().Bitmap()->Pixel(0, 0), corner);
+
+    // "Custom" with no picture yet asks for one; cancelling keeps the choice that was in force.
+    {
+        TDialogScript script({Cancel()});
+        Child<QRadioButton>("CustomPicture").click();
+    }
+    EXPECT_TRUE(Child<QRadioButton>("VantorPicture").isChecked());
+    EXPECT_EQ(Pad().BackgroundBmp().Width(), width);
+
+    // "..." loads one and chooses it.
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    const auto file = fFolder / "green.bmp";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+    {
+        TDialogScript script({[&](QWidget& Dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&Dialog);
+            ASSERT_NE(files, nullptr);
+            files->setDirectory(QString::fromStdString(file.parent_path().string()));
+            files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(file.filename().string()));
+            static_cast<QDialog*>(files)->accept();
+        }});
+        Button("CustomPictureBtn").click();
+    }
+    EXPECT_TRUE(Child<QRadioButton>("CustomPicture").isChecked());
+    ASSERT_NE(Pad().BackgroundBmp().Bitmap(), nullptr);
+    EXPECT_EQ(Pad().BackgroundBmp().Width(), 7);
+    EXPECT_EQ(Pad().BackgroundBmp().Bitmap()->Pixel(3, 3), RGB(10, 200, 30));
+    // Back and forth without asking again.
+    Child<QRadioButton>("EmptyPicture").click();
+    Child<QRadioButton>("CustomPicture").click();
+    EXPECT_EQ(Pad().BackgroundBmp().Width(), 7);
+}
+
+}  // namespace
+}  // namespace kesto
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The file dialogs keep their settings here, not in the user's folder, and test runs side by
+    // side do not wait on one another's settings file.
+    const auto settings = std::filesystem::temp_directory_path() / ("kesto-frmmain-settings-" + std::to_string(::getpid()));
+    setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    std::filesystem::remove_all(settings);
+    return result;
+}

@@ -1,0 +1,155 @@
+// The real program on a real X server (run under Xvfb), driven by real X input from xdotool:
+// a file named on the command line opens, takes typing and an undo, has a word replaced
+// through the find-and-replace dialog, is saved through the menu and comes back in the bytes
+// it was read in; and the close query obeys its answers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class KestoedInput : public testing::Test {
+protected:
+    void SetUp() override {
+        fFolder = fs::temp_directory_path() / ("kesto-input-" + std::to_string(::getpid()));
+        fs::create_directories(fFolder);
+    }
+    void TearDown() override {
+        if (fProgram.state() != QProcess::NotRunning) {
+            fProgram.kill();
+            fProgram.waitForFinished();
+        }
+        fs::remove_all(fFolder);
+    }
+
+    // Starts kestoed with the file and gives its window the keyboard.
+    void Start(const fs::path& File, const QString& Title) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((fFolder / "config").string()));
+        fProgram.setProcessEnvironment(environment);
+        fProgram.start(KESTO_KESTOED, {QString::fromStdString(File.string())});
+        ASSERT_TRUE(fProgram.waitForStarted()) << fProgram.errorString().toStdString();
+        // The caption says the file and its encoding; only its dots need escaping for the search.
+        const QString pattern = "^" + QString(Title).replace(".", "\\.") + "$";
+        const QString window = Xdo({"search", "--sync", "--name", pattern}).trimmed();
+        ASSERT_FALSE(window.isEmpty()) << "no window " << Title.toStdString();
+        fWindow = window.split('\n').front();
+        Xdo({"windowfocus", "--sync", fWindow});
+        Pause(300);
+    }
+
+    // Runs xdotool, then gives the program a moment to read the input.
+    QString Xdo(const QStringList& Arguments) {
+        QProcess xdotool;
+        xdotool.start(KESTO_XDOTOOL, Arguments);
+        EXPECT_TRUE(xdotool.waitForFinished(20000)) << "xdotool did not finish";
+        EXPECT_EQ(xdotool.exitCode(), 0) << Arguments.join(' ').toStdString() << ": " << xdotool.readAllStandardError().toStdString();
+        Pause(250);
+        return QString::fromUtf8(xdotool.readAllStandardOutput());
+    }
+    void Keys(const QStringList& Keys) { Xdo(QStringList{"key", "--delay", "60"} + Keys); }
+    void Type(const QString& Text) { Xdo({"type", "--delay", "40", Text}); }
+    static void Pause(int Milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds)); }
+
+    // Whether the bytes of the file become Expected within a few seconds.
+    static bool Becomes(const fs::path& File, const std::string& Expected) {
+        for (int i = 0; i < 50 && Bytes(File) != Expected; ++i) Pause(100);
+        return Bytes(File) == Expected;
+    }
+    bool Ends() { return fProgram.waitForFinished(10000) && fProgram.exitCode() == 0; }
+
+    fs::path fFolder;
+    QProcess fProgram;
+    QString fWindow;
+};
+
+TEST_F(KestoedInput, AFileIsEditedThroughTheWindowAndSavedInTheFormItWasRead) {
+    struct TCase {
+        const char* Name;
+        std::string Before, After;
+        const char* Encoding;
+    };
+    const std::vector<TCase> cases = {
+        {"lf.txt", "alpha beta\nbeta gamma\n", "new alpha delta\ndelta gamma\n", "UTF-8"},
+        {"crlf.txt", "alpha beta\r\nbeta gamma\r\n", "new alpha delta\r\ndelta gamma\r\n", "UTF-8"},
+        {"utf8.txt", "gr\xc3\xbc\xc3\x9f beta\n\xc3\xa7\xc3\xa0 beta \xe2\x82\xac\n",
+         "new gr\xc3\xbc\xc3\x9f delta\n\xc3\xa7\xc3\xa0 delta \xe2\x82\xac\n", "UTF-8"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path file = fFolder / c.Name;
+        std::ofstream(file, std::ios::binary) << c.Before;
+        ASSERT_NO_FATAL_FAILURE(Start(file, QString("Kesto Editor - %1 <%2>").arg(c.Name, c.Encoding)));
+        // Typed at the start, taken back, typed again.
+        Type("zz");
+        Keys({"ctrl+z"});
+        Type("new ");
+        // Every "beta" becomes "delta" through the dialog.
+        Keys({"alt+e", "f"});
+        Keys({"ctrl+a"});
+        Type("beta");
+        Keys({"alt+p"});
+        Type("delta");
+        Keys({"alt+a"});
+        // Saved through the menu; the window then closes without asking. With no window
+        // manager, the keyboard goes back to the window by hand once the dialog has closed.
+        Xdo({"windowfocus", "--sync", fWindow});
+        Keys({"alt+f", "s"});
+        EXPECT_TRUE(Becomes(file, c.After)) << "saved: " << Bytes(file);
+        Keys({"alt+f", "x"});
+        ASSERT_TRUE(Ends()) << "the program ends";
+    }
+}
+
+TEST_F(KestoedInput, TheCloseQueryObeysItsAnswers) {
+    const fs::path file = fFolder / "query.txt";
+    std::ofstream(file, std::ios::binary) << "kept\n";
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - query.txt <UTF-8>"));
+    Type("changed ");
+    // Cancel: the window stays and the file is as it was.
+    Keys({"alt+f", "x"});
+    Keys({"Escape"});
+    EXPECT_FALSE(fProgram.waitForFinished(1000)) << "the window stays";
+    EXPECT_EQ(Bytes(file), "kept\n");
+    // Yes: saved, then closed.
+    Xdo({"windowfocus", "--sync", fWindow});  // no window manager gives it back
+    Keys({"alt+f", "x"});
+    Keys({"alt+y"});
+    EXPECT_TRUE(Ends());
+    EXPECT_EQ(Bytes(file), "changed kept\n");
+
+    // No: closed, the file as it was.
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - query.txt <UTF-8>"));
+    Type("dropped ");
+    Keys({"alt+f", "x"});
+    Keys({"alt+n"});
+    EXPECT_TRUE(Ends());
+    EXPECT_EQ(Bytes(file), "changed kept\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
