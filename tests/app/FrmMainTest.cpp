@@ -33,6 +33,7 @@
 #include "app/FrmMain.h"
 #include "app/StatusPanels.h"
 #include "platform/qt/QtGraphics.h"
+#include "platform/qt/QtWindowView.h"
 
 namespace kesto {
 namespace {
@@ -463,21 +464,25 @@ TEST_F(FrmMain, AFileDroppedOnTheWindowOpens) {
     Write(file, "dropped\r\ntext\r\n");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
-    const QPoint at = Window().rect().center();
+    // Dropped on the text, where a file usually lands: the control lets it through to the window.
+    QWidget* text = QtWidgetOf(Pad())->focusProxy();
+    ASSERT_NE(text, nullptr);
+    const QPoint at = text->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&Window(), &enter);
+    QCoreApplication::sendEvent(text, &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&Window(), &drop);
+    QCoreApplication::sendEvent(text, &drop);
     EXPECT_EQ(Window().EditFile(), file.string());
     EXPECT_EQ(Pad().Text(), u"dropped\r\ntext\r\n");
 
     // Text that is not a file is not taken.
     QMimeData words;
     words.setText("just words");
-    QDragEnterEvent text(at, Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&Window(), &text);
-    EXPECT_FALSE(text.isAccepted());
+    const QPoint centre = Window().rect().center();
+    QDragEnterEvent wordsEnter(centre, Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window(), &wordsEnter);
+    EXPECT_FALSE(wordsEnter.isAccepted());
 }
 
 TEST_F(FrmMain, TheBackgroundChoicesSwapThePictures) {

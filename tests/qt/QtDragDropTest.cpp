@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 
 #include "control/ClipboardFormats.h"
@@ -117,6 +118,13 @@ TEST_F(QtDragDrop, DragsAreRefusedWhereTheTextCannotChangeOrWithoutText) {
     EXPECT_EQ(Enter(text, 4), Qt::IgnoreAction);
     pad->SetDisplayOnly(false);
     EXPECT_EQ(Enter(picture, 4), Qt::IgnoreAction);
+    // Files dragged from a file manager come with their names as text too: they are for the
+    // window around the control to open, not text to insert.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/notes.txt")});
+    files.setText("file:///tmp/notes.txt");
+    EXPECT_EQ(Enter(files, 4), Qt::IgnoreAction);
+    EXPECT_EQ(Drop(files, 4), Qt::IgnoreAction);
     EXPECT_EQ(pad->Text(), u"one two three");
 }
 

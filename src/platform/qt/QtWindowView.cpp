@@ -492,7 +492,12 @@ void TQtWindowView::DragStep(QDropEvent& Event, TDragMessage Step) {
     // A link proposed (Ctrl+Shift) is taken as a copy.
     TDropAction proposed = DropActionOf(Event.proposedAction());
     if (!allowed.Contains(proposed)) proposed = allowed.Contains(daCopy) ? daCopy : allowed.Contains(daMove) ? daMove : daNone;
-    if (Event.mimeData() == nullptr || proposed == daNone) {
+    // Files dragged in are for the window around the control to open, even when their names
+    // come as text too: ignored here, the drag goes on to the parent widgets.
+    const QMimeData* mime = Event.mimeData();
+    const QList<QUrl> urls = mime != nullptr ? mime->urls() : QList<QUrl>{};
+    const bool files = std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+    if (mime == nullptr || proposed == daNone || files) {
         Event.ignore();
         return;
     }
