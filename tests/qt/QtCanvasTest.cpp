@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "platform/Utf16.h"
 #include "platform/headless/HeadlessGraphics.h"
 #include "platform/qt/QtGraphics.h"
 
@@ -206,6 +207,33 @@ INSTANTIATE_TEST_SUITE_P(
                     TTextCase{u"Liberation Mono", 11, {}, u"begin x := 1; end;"},
                     TTextCase{u"Liberation Sans", 14, {fsItalic}, u"fjord gypsy"},
                     TTextCase{u"Liberation Sans", 9, {fsUnderline}, u"underlined words"}));
+
+// The layout adds the widths of words and blanks measured apart; a line is drawn as one run.
+// Both agree only when a text measures the sum of its parts.
+TEST(QtCanvas, ATextMeasuresTheSumOfItsParts) {
+    std::mt19937 random(7);
+    const std::u16string letters = u"abcdefghijklmnopqrstuvwxyzAVWT.,;'éß";
+    TQtCanvas canvas;
+    for (const char16_t* name : {u"Arial", u"Times New Roman", u"Courier New"}) {
+        for (const TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}, TFontStyles{fsItalic}}) {
+            canvas.Font().SetName(name);
+            canvas.Font().SetHeight(-13);
+            canvas.Font().SetStyle(style);
+            for (int round = 0; round < 50; ++round) {
+                std::u16string line;
+                std::int32_t parts = 0;
+                for (int w = 0; w < 12; ++w) {
+                    std::u16string word;
+                    for (int k = 0; k < 1 + static_cast<int>(random() % 8); ++k) word += letters[random() % letters.size()];
+                    const std::u16string blanks(1 + random() % 2, u' ');
+                    parts += canvas.TextWidth(word) + canvas.TextWidth(blanks);
+                    line += word + blanks;
+                }
+                ASSERT_EQ(canvas.TextWidth(line), parts) << ToUtf8(name) << " style " << style.Bits() << ": " << ToUtf8(line);
+            }
+        }
+    }
+}
 
 TEST(QtCanvas, ClippedTextLeavesEverythingOutsideTheClip) {
     TQtBitmap bitmap(200, 40);

@@ -26,6 +26,12 @@ QFont ToQFont(const TFont& font) {
     q.setItalic(style.Contains(fsItalic));
     q.setUnderline(style.Contains(fsUnderline));
     q.setStrikeOut(style.Contains(fsStrikeOut));
+    // Whole-pixel advances and no kerning: a text then measures the sum of its parts, so the
+    // layout, which adds the widths of words and blanks, agrees with a line drawn as one run.
+    // Fractional advances and pairs kerned across a blank made lines a few pixels wider when
+    // drawn than when wrapped.
+    q.setHintingPreference(QFont::PreferFullHinting);
+    q.setKerning(false);
     return q;
 }
 
