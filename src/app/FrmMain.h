@@ -113,7 +113,10 @@ private:
     bool ChooseCustomPicture();
     bool LoadCustomPicture(const std::string& FileName);
     void ApplyJustification();
+    // The buttons as the style at the caret says, or as a given style.
     void ShowStyleButtons();
+    void ShowStyleButtons(TFontStyles style);
+    TFontStyles SelectionStyle();
     void ShowLineBreak();
     void ShowInsertMode();
 

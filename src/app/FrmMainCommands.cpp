@@ -1,4 +1,5 @@
 // The edit, setup, paragraph, style and background commands.
+#include <algorithm>
 #include <optional>
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include "app/FrmMain.h"
 #include "app/StatusPanels.h"
 #include "platform/qt/QtGraphics.h"
+#include "textstore/StyleCodes.h"
 
 namespace kesto::app {
 
@@ -149,31 +151,46 @@ void TFrmMain::AboutClick() { ShowAboutBox(this); }
 
 void TFrmMain::BoldClick() {
     fKestopad1->SetBold();
-    ShowStyleButtons();
+    ShowStyleButtons(SelectionStyle());
 }
 
 void TFrmMain::ItalicClick() {
     fKestopad1->SetItalic();
-    ShowStyleButtons();
+    ShowStyleButtons(SelectionStyle());
 }
 
 void TFrmMain::UnderlineClick() {
     fKestopad1->SetUnderline();
-    ShowStyleButtons();
+    ShowStyleButtons(SelectionStyle());
 }
 
 void TFrmMain::HighlightClick() {
     fKestopad1->SetHighlight();
-    ShowStyleButtons();
+    ShowStyleButtons(SelectionStyle());
 }
 
 void TFrmMain::AltFontStyleClick() {
     fKestopad1->SetAltFont();
-    ShowStyleButtons();
+    ShowStyleButtons(SelectionStyle());
 }
 
-void TFrmMain::ShowStyleButtons() {
-    const TFontStyles style = fKestopad1->SelStyle();
+// After a style command the buttons tell the selection's new style. The caret then stands
+// before the opening code, where the style in force is still the one around the selection, so
+// the style is read at the selection's first character past its codes.
+TFontStyles TFrmMain::SelectionStyle() {
+    TKestopad& pad = *fKestopad1;
+    if (pad.SelLength() == 0) return pad.SelStyle();
+    const std::int32_t start = std::min(pad.SelStart(), pad.SelStart() + pad.SelLength());
+    const std::int32_t stop = std::max(pad.SelStart(), pad.SelStart() + pad.SelLength());
+    TKestoNavigator at(&pad);
+    at.SetPos(start);
+    while (at.Pos() < stop && IsFormatCode(at.Text())) at.SetPos(at.Pos() + 1);
+    return pad.AttrToExtFontStyles(at.Style(), at.DynAttr().DynStyle);
+}
+
+void TFrmMain::ShowStyleButtons() { ShowStyleButtons(fKestopad1->SelStyle()); }
+
+void TFrmMain::ShowStyleButtons(TFontStyles style) {
     fBoldBtn->setChecked(style.Contains(fsBold));
     fItalicBtn->setChecked(style.Contains(fsItalic));
     fUnderlineBtn->setChecked(style.Contains(fsUnderline));

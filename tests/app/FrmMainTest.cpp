@@ -32,6 +32,7 @@
 
 #include "app/FrmMain.h"
 #include "app/StatusPanels.h"
+#include "platform/Utf16.h"
 #include "platform/qt/QtGraphics.h"
 #include "platform/qt/QtWindowView.h"
 
@@ -321,6 +322,17 @@ TEST_F(FrmMain, StyleButtonsShowTheSelectionsStyle) {
     EXPECT_TRUE(Button("ItalicBtn").isChecked());
     Button("ItalicBtn").click();
     EXPECT_FALSE(Button("ItalicBtn").isChecked());
+    // Styling a selection shows the style it now has, whichever end the caret is at.
+    for (const std::int32_t length : {5, -5}) {
+        Pad().SetText(u"plain words");
+        Pad().SetSelStart(length > 0 ? 6 : 11);
+        Pad().SetSelLength(length);
+        Button("BoldBtn").click();
+        EXPECT_EQ(ToUtf8(Pad().Text()), "plain \x02words\x02");
+        EXPECT_TRUE(Button("BoldBtn").isChecked()) << length;
+        Button("BoldBtn").click();
+        EXPECT_FALSE(Button("BoldBtn").isChecked()) << length;
+    }
 }
 
 TEST_F(FrmMain, AFileKeepsItsLineBreakAndEncodingThroughTheWindow) {
