@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
-  xvfb xauth xdotool xclip
+  xvfb xauth xdotool xclip e2fsprogs
   # benchmark inputs and peers only, never product dependencies
   fpc-source cmake-doc libqscintilla2-qt6-dev
 )

@@ -4,7 +4,9 @@
 // it was read in; and the close query obeys its answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +28,24 @@ std::string Bytes(const fs::path& File) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A folder nothing can be written into, for root too: root passes permission bits, not the
+// immutable flag.
+bool LockFolder(const fs::path& Folder, bool Locked) {
+    if (::getuid() != 0) {
+        fs::permissions(Folder, Locked ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all);
+        return true;
+    }
+    const std::string command = std::string("chattr ") + (Locked ? "+i " : "-i ") + "'" + Folder.string() + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+std::vector<std::string> Listing(const fs::path& Folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class KestoedInput : public testing::Test {
 protected:
     void SetUp() override {
@@ -37,6 +57,7 @@ protected:
             fProgram.kill();
             fProgram.waitForFinished();
         }
+        if (fs::exists(fFolder / "locked")) LockFolder(fFolder / "locked", false);
         fs::remove_all(fFolder);
     }
 
@@ -144,6 +165,49 @@ TEST_F(KestoedInput, TheCloseQueryObeysItsAnswers) {
     Keys({"alt+n"});
     EXPECT_TRUE(Ends());
     EXPECT_EQ(Bytes(file), "changed kept\n");
+}
+
+TEST_F(KestoedInput, SaveAsAddsTxtAndASaveIntoALockedFolderLosesNothing) {
+    const fs::path file = fFolder / "first.txt";
+    std::ofstream(file, std::ios::binary) << "text\n";
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - first.txt <UTF-8>"));
+    Type("more ");
+    // Save As with a name without an extension: ".TXT" is added.
+    Keys({"alt+f", "a"});
+    const QString dialog = Xdo({"search", "--sync", "--name", "^Kesto Editor - Save$"}).trimmed();
+    ASSERT_FALSE(dialog.isEmpty()) << "the save dialog shows";
+    Xdo({"windowfocus", "--sync", dialog.split('\n').front()});
+    Keys({"ctrl+a"});
+    Type(QString::fromStdString((fFolder / "copy").string()));
+    Keys({"Return"});
+    EXPECT_TRUE(Becomes(fFolder / "copy.TXT", "more text\n")) << "saved as copy.TXT";
+    EXPECT_EQ(Bytes(file), "text\n");
+
+    // Into a folder nothing can be written into: the save fails with a message, the old file and
+    // the folder stay as they were, and the text is still unsaved.
+    const fs::path locked = fFolder / "locked";
+    fs::create_directories(locked);
+    const fs::path kept = locked / "kept.txt";
+    std::ofstream(kept, std::ios::binary) << "old\n";
+    Xdo({"windowfocus", "--sync", fWindow});
+    Keys({"alt+f", "x"});
+    ASSERT_TRUE(Ends());
+    ASSERT_NO_FATAL_FAILURE(Start(kept, "Kesto Editor - kept.txt <UTF-8>"));
+    if (!LockFolder(locked, true)) GTEST_SKIP() << "this file system cannot lock a folder against root";
+    const std::vector<std::string> before = Listing(locked);
+    Type("new ");
+    Keys({"alt+f", "s"});
+    const QString message = Xdo({"search", "--sync", "--name", "^Kesto Editor$"}).trimmed();
+    EXPECT_FALSE(message.isEmpty()) << "an error message shows";
+    EXPECT_EQ(Bytes(kept), "old\n");
+    EXPECT_EQ(Listing(locked), before);
+    Keys({"Return"});
+    // Still unsaved: closing asks, and No leaves the old file.
+    Xdo({"windowfocus", "--sync", fWindow});
+    Keys({"alt+f", "x"});
+    Keys({"alt+n"});
+    EXPECT_TRUE(Ends());
+    EXPECT_EQ(Bytes(kept), "old\n");
 }
 
 }  // namespace
