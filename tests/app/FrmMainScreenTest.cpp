@@ -19,7 +19,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "../demo/PumpEvents.h"
+#include "../demo/SettledShot.h"
 #include "app/FrmMain.h"
 #include "app/StatusPanels.h"
 #include "platform/qt/QtGraphics.h"
@@ -49,18 +49,7 @@ protected:
 
     // The window as the X screen shows it once it has stopped changing, kept as Name.png.
     QImage Shot(const std::string& Name) {
-        const auto grab = [&] {
-            const QPoint at = fWindow->mapToGlobal(QPoint(0, 0));
-            return fWindow->screen()->grabWindow(0, at.x(), at.y(), fWindow->width(), fWindow->height()).toImage();
-        };
-        QImage last = grab();
-        for (int i = 0; i < 100; ++i) {
-            const auto pause = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-            test::Pump([&] { return std::chrono::steady_clock::now() >= pause; });
-            QImage next = grab();
-            if (next == last && i >= 4) break;
-            last = std::move(next);
-        }
+        const QImage last = test::SettledShot(*fWindow);
         std::filesystem::create_directories(KESTO_SCREENSHOTS);
         EXPECT_TRUE(last.save(QString::fromStdString(std::string(KESTO_SCREENSHOTS) + "/" + Name + ".png")));
         return last;

@@ -18,7 +18,7 @@
 #include <QStyleOptionSlider>
 #include <QWindow>
 
-#include "PumpEvents.h"
+#include "SettledShot.h"
 #include "demo/DemoWindow.h"
 #include "platform/qt/QtWindowView.h"
 
@@ -66,20 +66,10 @@ protected:
 
     // The client area as the X screen shows it, once it has stopped changing.
     QImage Shot() {
-        const auto grab = [&] {
-            const QPoint at = fClient->mapToGlobal(QPoint(0, 0));
-            return fClient->screen()->grabWindow(0, at.x(), at.y(), fClient->width(), fClient->height()).toImage();
-        };
-        QImage last = grab();
-        for (int i = 0; i < 100; ++i) {
-            const auto pause = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-            Pump([&] { return std::chrono::steady_clock::now() >= pause; });
-            QImage next = grab();
-            if (next == last && i >= 4) return next;
-            last = std::move(next);
-        }
-        ADD_FAILURE() << "the window never stopped changing";
-        return last;
+        bool settled = false;
+        QImage shot = test::SettledShot(*fClient, &settled);
+        if (!settled) ADD_FAILURE() << "the window never stopped changing";
+        return shot;
     }
 
     // Checks that the band of every display line fully shown has ink exactly when the

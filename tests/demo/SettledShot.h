@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <utility>
+
+#include <QImage>
+#include <QScreen>
+#include <QWidget>
+
+#include "PumpEvents.h"
+
+namespace kesto::test {
+
+// The widget as the X screen shows it once it has stopped changing: the same grab five times
+// 50 ms apart. After five seconds of change, the last grab, with Settled false.
+inline QImage SettledShot(const QWidget& Widget, bool* Settled = nullptr) {
+    const auto grab = [&] {
+        const QPoint at = Widget.mapToGlobal(QPoint(0, 0));
+        return Widget.screen()->grabWindow(0, at.x(), at.y(), Widget.width(), Widget.height()).toImage();
+    };
+    QImage last = grab();
+    for (int i = 0; i < 100; ++i) {
+        const auto pause = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        Pump([&] { return std::chrono::steady_clock::now() >= pause; });
+        QImage next = grab();
+        if (next == last && i >= 4) {
+            if (Settled != nullptr) *Settled = true;
+            return next;
+        }
+        last = std::move(next);
+    }
+    if (Settled != nullptr) *Settled = false;
+    return last;
+}
+
+}  // namespace kesto::test
