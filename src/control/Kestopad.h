@@ -730,6 +730,8 @@ private:
     bool fLoadingContent = false, fSavingContent = false;
     std::int64_t fLoadStreamSize = 0;
     std::uint32_t fLastProgress = 0;
+    // Whether a progress report is due: at most one per ProgressInterval (the time is taken).
+    bool ProgressDue();
     std::int32_t fStartLineSelection = -1;
     TLoadReport fLastLoad;
     TSaveReport fLastSave;

@@ -43,13 +43,9 @@ void TKestopad::FormatStep() {
     const auto alive = fAlive;
     FormatParsUntil(list.fUpdateStartPar, list.fUpdateStopPar, false, false, GetTickCount() + kStepMilliseconds);
     if (!*alive) return;
-    if (OnProgress) {
-        const std::uint32_t now = GetTickCount();
-        if (now - fLastProgress > ProgressInterval) {
-            fLastProgress = now;
-            Fire(OnProgress, this);
-            if (!*alive) return;
-        }
+    if (OnProgress && ProgressDue()) {
+        Fire(OnProgress, this);
+        if (!*alive) return;
     }
     if (list.HasPending())
         SignalFormatThread();

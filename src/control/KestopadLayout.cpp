@@ -140,14 +140,10 @@ void TKestopad::FormatParsUntil(std::int32_t StartPar, std::int32_t StopPar, boo
             list.PendingDone(i);
             continue;
         }
-        if (progress) {
-            const std::uint32_t now = GetTickCount();
-            if (now - fLastProgress > ProgressInterval) {
-                fLastProgress = now;
-                Fire(OnProgress, this);
-                if (!*alive) return;
-                fLayoutExt = -1;  // the handler may have used the canvas
-            }
+        if (progress && ProgressDue()) {
+            Fire(OnProgress, this);
+            if (!*alive) return;
+            fLayoutExt = -1;  // the handler may have used the canvas
         }
         if (parseEach) {
             ParseStartStopUpTo(i);
@@ -337,6 +333,13 @@ void TKestopad::FormatText(TCanvas* Canvas, std::int32_t Width) {
         UpdateFontMetrics();
         ReformatAll();
     }
+}
+
+bool TKestopad::ProgressDue() {
+    const std::uint32_t now = GetTickCount();
+    if (now - fLastProgress <= ProgressInterval) return false;
+    fLastProgress = now;
+    return true;
 }
 
 std::int64_t TKestopad::FormatCompleted() const {
