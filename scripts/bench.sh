@@ -26,4 +26,4 @@ QT_QPA_PLATFORM=offscreen build/release/bench/background_bench build/corpus
 echo "== build/release/bench/startup_bench build/corpus/pascal-20mb.pas"
 QT_QPA_PLATFORM=offscreen build/release/bench/startup_bench build/corpus/pascal-20mb.pas
 echo "== build/release/bench/launch_bench build/release/src/app/kestoed build/corpus/pascal-20mb.pas"
-xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/release/bench/launch_bench build/release/src/app/kestoed build/corpus/pascal-20mb.pas
+tests/onxvfb.sh env QT_QPA_PLATFORM=xcb build/release/bench/launch_bench build/release/src/app/kestoed build/corpus/pascal-20mb.pas

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds one tree: scripts/build.sh release | asan
+# Configures and builds one tree: scripts/build.sh release | asan  (KESTO_JOBS=N limits the jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,4 +11,4 @@ case "$kind" in
 esac
 
 cmake -S . -B "build/$kind" -G Ninja -DKESTO_WERROR=ON "${options[@]}" >/dev/null
-cmake --build "build/$kind" -j "$(nproc)"
+cmake --build "build/$kind" -j "${KESTO_JOBS:-$(nproc)}"

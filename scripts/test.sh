@@ -15,5 +15,5 @@ for kind in release asan; do
   echo "== $kind build"
   scripts/build.sh "$kind"
   echo "== $kind tests"
-  ctest --test-dir "build/$kind" --output-on-failure -j "$(nproc)"
+  ctest --test-dir "build/$kind" --output-on-failure -j "${KESTO_JOBS:-$(nproc)}"
 done
