@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include "control/Kestopad.h"
@@ -15,21 +16,17 @@
 namespace kesto::app {
 
 QIcon ProgramIcon() {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(40, 90, 170));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(2, 2, 44, 44), 8, 8);
-    QFont font("Times New Roman");
-    font.setPixelSize(34);
-    font.setBold(true);
-    font.setItalic(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, 48, 48), Qt::AlignCenter, "K");
-    return QIcon(pixmap);
+    QSvgRenderer drawing(QStringLiteral(":/kestoed/kestoed.svg"));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        drawing.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 void ShowAboutBox(QWidget* Parent) {

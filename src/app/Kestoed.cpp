@@ -1,5 +1,7 @@
-// Kesto Editor: kestoed [file]
+// Kesto Editor: kestoed [FILE]
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <QApplication>
@@ -11,34 +13,74 @@
 namespace {
 
 void PrintUsage(std::FILE* To) {
-    std::fputs("usage: kestoed [file]\n"
-               "Kesto Editor, a text and source-code editor: opens the file when one is named.\n"
+    std::fputs("Usage: kestoed [OPTION]... [FILE]\n"
+               "Kesto Editor, a text and source-code editor: opens FILE when one is named.\n"
+               "One file is edited per window.\n"
                "\n"
-               "  --help     show this help and exit\n"
-               "  --version  show the version and exit\n",
+               "  -h, --help     show this help and exit\n"
+               "      --version  show the version and exit\n"
+               "      --         end of the options: what follows is a file name, even when it\n"
+               "                 starts with \"-\"\n",
                To);
+}
+
+struct TCommandLine {
+    enum { Run, Help, Version, Bad } Action = Run;
+    std::optional<std::string> File;
+    std::string Problem;
+};
+
+TCommandLine ParseCommandLine(int argc, char** argv) {
+    TCommandLine line;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && (arg == "--help" || arg == "-h")) {
+            if (line.Action == TCommandLine::Run) line.Action = TCommandLine::Help;
+        } else if (options && arg == "--version") {
+            if (line.Action == TCommandLine::Run) line.Action = TCommandLine::Version;
+        } else if (options && arg.starts_with("-")) {
+            line.Action = TCommandLine::Bad;
+            line.Problem = arg == "-" ? "standard input cannot be edited in the window; name a file"
+                                      : "unknown option '" + std::string(arg) + "'";
+            return line;
+        } else if (line.File) {
+            // Names are paths, whatever they look like; a window holds one document.
+            line.Action = TCommandLine::Bad;
+            line.Problem = "one file at a time: '" + *line.File + "' and '" + std::string(arg) + "' were named";
+            return line;
+        } else {
+            line.File = std::string(arg);
+        }
+    }
+    return line;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // The questions the terminal asks are answered before any window system is needed.
-    const std::string_view first = argc > 1 ? argv[1] : "";
-    if (first == "--help" || first == "-h") {
+    const TCommandLine command = ParseCommandLine(argc, argv);
+    switch (command.Action) {
+    case TCommandLine::Help:
         PrintUsage(stdout);
         return 0;
-    }
-    if (first == "--version") {
+    case TCommandLine::Version:
         std::puts("kestoed (Kesto Editor) " KESTO_VERSION);
         return 0;
-    }
-    if (first.starts_with("--")) {
-        std::fprintf(stderr, "kestoed: unknown option '%s'\n", argv[1]);
+    case TCommandLine::Bad:
+        std::fprintf(stderr, "kestoed: %s\n", command.Problem.c_str());
         PrintUsage(stderr);
         return 2;
+    case TCommandLine::Run:
+        break;
     }
 
-    QApplication app(argc, argv);
+    // Qt sees only the program's name, so no file name is ever taken for one of its options.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName("Kesto Editor");
     QApplication::setWindowIcon(kesto::app::ProgramIcon());
     kesto::TQtBackend backend;
@@ -46,8 +88,7 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         kesto::app::TFrmMain window;
-        // Further arguments are ignored.
-        if (argc > 1) window.OpenFile(argv[1]);
+        if (command.File) window.OpenFile(*command.File);
         window.show();
         result = QApplication::exec();
     }
