@@ -33,11 +33,12 @@ public:
     void LoadFromStream(TStream& Stream, std::optional<TEncoding> Encoding = std::nullopt);
     void LoadFromFile(const std::string& FileName, std::optional<TEncoding> Encoding = std::nullopt);
     // Writes the text in Encoding (its mark first when WriteBOM), which the control then keeps.
+    // A text that was never read from a stream gets no mark unless asked for.
     void SaveToStream(TStream& Stream, TEncoding Encoding);
     // In the control's encoding.
     void SaveToStream(TStream& Stream);
     void SaveToFile(const std::string& FileName);
-    bool WriteBOM = true;
+    bool WriteBOM = false;
 
     // The stored form of a design: one string per paragraph, the last empty one too; stored
     // only when there is text.

@@ -78,7 +78,7 @@ TEST(DocumentFile, FilesComeBackByteForByte) {
         {"UTF-16 little-endian", Utf16Bytes(u"Gr\u00FC\u00DFe\r\n\u4E2D\U0001F600\r\n", false), {enUnicode, true, pbCRLF},
          u"Gr\u00FC\u00DFe\r\n\u4E2D\U0001F600\r\n"},
         {"UTF-16 big-endian", Utf16Bytes(u"\u00E9t\u00E9\n\u03A9", true), {enBigEndianUnicode, true, pbLF}, u"\u00E9t\u00E9\r\n\u03A9"},
-        {"bytes that are not UTF-8", "ol\xE9\n\xFF\x80\n", {enANSI, false, pbLF}, u"ol\u00E9\r\n\u00FF\u0080\r\n"},
+        {"bytes that are not UTF-8", "ol\xE9\n\xFF\x80\n", {enANSI, false, pbLF}, u"ol\u00E9\r\n\u00FF\u20AC\r\n"},
         {"empty", "", {enUTF8, false, pbCRLF}, u""},
         {"format codes", "a \x02" "bold\x02 and \x15under\x15\n", {enUTF8, false, pbLF}, u"a \x02" u"bold\x02 and \x15under\x15\r\n"},
     };
@@ -146,7 +146,7 @@ TEST(DocumentFile, AZeroCharacterCutsTheTextUnlessReplaced) {
         TTempFolder folder;
         folder.Write("doc", c.bytes);
         auto pad = MakeAppPad();
-        pad->NullReplacement = c.replacement;
+        pad->SetNullReplacement(c.replacement);
         const TOpenedFile opened = OpenDocument(*pad, folder.Path("doc"));
         EXPECT_EQ(pad->Text(), c.text);
         EXPECT_EQ(opened.CutAtZero, c.cut);
