@@ -254,9 +254,10 @@ TEST_F(FrmMain, ClicksOnTheModePanelsCycleTheControlsModes) {
 }
 
 TEST_F(FrmMain, TheLineBreakLabelCyclesTheBreakWrittenOnSave) {
-    EXPECT_EQ(LineBreakLabel(), "CRLF");
+    // A new text is written as this system's files are, with LF breaks.
+    EXPECT_EQ(LineBreakLabel(), "LF");
     const std::vector<std::pair<QString, TKestoLineBreak>> cycle = {
-        {"LFCR", pbLFCR}, {"CR", pbCR}, {"LF", pbLF}, {"CRLF", pbCRLF}, {"LFCR", pbLFCR}};
+        {"CRLF", pbCRLF}, {"LFCR", pbLFCR}, {"CR", pbCR}, {"LF", pbLF}, {"CRLF", pbCRLF}};
     for (const auto& [shown, kind] : cycle) {
         ClickLineBreakLabel();
         EXPECT_EQ(LineBreakLabel(), shown);
