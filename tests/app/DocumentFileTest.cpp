@@ -367,6 +367,7 @@ TEST(DocumentFile, UnencodableCount) {
         {u"a\xD800" u"b\xDC00", 2, 2, 2},
         {u"\xD83D\xD83D\xDE00 \xDE00", 3, 3, 2},
         {u"\u00E9\r\n\u00E9\r\n\u4E2D\r\n", 1, 3, 0},
+        {u"\u20AC \u0080 \u0081", 1, 3, 0},  // the byte form has the euro sign at 0x80
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::vector<int>(c.text.begin(), c.text.end())));
@@ -387,13 +388,13 @@ std::int64_t ModelUnencodable(std::u16string_view text, TEncodingKind encoding) 
         const char32_t c = pair ? 0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00) : text[i];
         if (pair) ++i;
         const bool lone = c >= 0xD800 && c <= 0xDFFF;
-        n += encoding == enANSI ? c > 0xFF : encoding == enASCII ? c > 0x7F : lone;
+        n += encoding == enANSI ? c > 0xFFFF || ByteFormByte(static_cast<char16_t>(c)) < 0 : encoding == enASCII ? c > 0x7F : lone;
     }
     return n;
 }
 
 TEST(DocumentFile, UnencodableCountMatchesAPlainModelOnRandomTexts) {
-    static const std::u16string pool = u"a \t\u00E9\u00FF\u0100\u4E2D\xD83D\xDE00\xDBFF\xDC00";
+    static const std::u16string pool = u"a \t\u00E9\u00FF\u0100\u4E2D\xD83D\xDE00\xDBFF\xDC00\u20AC\u0080\u0081\u0178";
     std::mt19937 rng(7);
     auto pad = MakeAppPad();
     for (int round = 0; round < 300; ++round) {
