@@ -48,6 +48,7 @@ TFrmMain::TFrmMain() : fKestopad1(std::make_unique<TKestopad>()) {
     SetEditFile("");
     SetSaveEnabled(false);
     ShowPosition();
+    ShowLineBreak();
 
     // Wired once the window stands, so its creation reports nothing.
     TKestopad& events = *fKestopad1;
