@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
   xvfb xauth xdotool xclip e2fsprogs
+  # test tools only: setfacl and getfacl for the access-control lists a save must keep
+  acl
   # benchmark inputs and peers only, never product dependencies
   fpc-source cmake-doc libqscintilla2-qt6-dev
 )
