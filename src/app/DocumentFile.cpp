@@ -84,6 +84,41 @@ const char* BreakName(TKestoLineBreak Break) {
     return kNames[Break];
 }
 
+// A file read through for a load, each byte added to a checksum the first time it passes, so
+// that the file is read once (the load looks at its first bytes twice).
+class TChecksummedStream : public TStream {
+public:
+    explicit TChecksummedStream(TStream& Inner) : fInner(Inner) {}
+
+    std::int64_t Read(void* buffer, std::int64_t count) override {
+        const std::int64_t at = fInner.Position();
+        const std::int64_t n = fInner.Read(buffer, count);
+        if (at <= fSummed && at + n > fSummed) {
+            fChecksum.Add(static_cast<const std::uint8_t*>(buffer) + (fSummed - at), static_cast<std::size_t>(at + n - fSummed));
+            fSummed = at + n;
+        }
+        return n;
+    }
+    std::int64_t Write(const void*, std::int64_t) override { throw EWriteError(SWriteError); }
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override { return fInner.Seek(offset, origin); }
+    void SetSize(std::int64_t) override { throw EWriteError(SWriteError); }
+
+    // The checksum of the whole file: what the load left unread (after a zero that ended the
+    // text) is read now.
+    std::uint64_t Finish() {
+        SetPosition(fSummed);
+        std::vector<std::uint8_t> buffer(1 << 16);
+        while (Read(buffer.data(), static_cast<std::int64_t>(buffer.size())) > 0) {
+        }
+        return fChecksum.Value();
+    }
+
+private:
+    TStream& fInner;
+    TChecksum fChecksum;
+    std::int64_t fSummed = 0;  // the bytes before it are in the checksum
+};
+
 // What a save of the text as it was read would change, from what the load reported.
 std::vector<std::string> ChangesOnSave(const TLoadReport& Report, const TFileFormat& Format) {
     std::vector<std::string> changes;
@@ -108,19 +143,8 @@ TOpenedFile OpenDocument(TKestopad& Pad, const std::string& FileName) {
     if (::stat(FileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         throw EFOpenError("Cannot open file \"" + FileName + "\". " +
                           (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file"));
-    // The whole file is read first, so that its checksum is of exactly the bytes loaded.
-    std::vector<std::uint8_t> bytes;
-    {
-        TFileStream file(FileName, fmOpenRead);
-        bytes.resize(static_cast<std::size_t>(file.Size()));
-        if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    }
+    TFileStream file(FileName, fmOpenRead);
     TOpenedFile opened;
-    if (::stat(FileName.c_str(), &st) == 0) {
-        opened.Identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                           static_cast<std::int64_t>(bytes.size()),
-                           std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec, Fnv1a(bytes.data(), bytes.size())};
-    }
     opened.LeftBackups = TReplacingFile::RemoveStaleNewFiles(FileName);
 
     // Without it every file would be saved with the control's break, whatever it had.
@@ -129,9 +153,13 @@ TOpenedFile OpenDocument(TKestopad& Pad, const std::string& FileName) {
         options.Include(kpoAutoLineBreak);
         Pad.SetOptions(options);
     }
-    TPointerStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    TChecksummedStream stream(file);
     Pad.Lines().LoadFromStream(stream);
     Pad.SetModified(false);
+    if (::fstat(file.Handle(), &st) == 0)
+        opened.Identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                           static_cast<std::int64_t>(st.st_size),
+                           std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec, stream.Finish()};
     opened.Format = CurrentFormat(Pad);
     opened.CutAtZero = Pad.LastLoadReport().StoppedAtNull;
     opened.Changes = ChangesOnSave(Pad.LastLoadReport(), opened.Format);

@@ -162,10 +162,42 @@ bool IsStale(const std::string& path) {
 
 }  // namespace
 
-std::uint64_t Fnv1a(const void* Bytes, std::size_t Count, std::uint64_t Hash) {
+void TChecksum::Add(const void* Bytes, std::size_t Count) {
     const auto* p = static_cast<const std::uint8_t*>(Bytes);
-    for (std::size_t i = 0; i < Count; ++i) Hash = (Hash ^ p[i]) * 0x100000001b3ull;
-    return Hash;
+    fLength += Count;
+    while (fTailLength > 0 && fTailLength < 8 && Count > 0) {
+        fTail[fTailLength++] = *p++;
+        --Count;
+    }
+    if (fTailLength == 8) {
+        std::uint64_t word;
+        std::memcpy(&word, fTail, 8);
+        Mix(word);
+        fTailLength = 0;
+    }
+    for (; Count >= 8; p += 8, Count -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        Mix(word);
+    }
+    std::memcpy(fTail + fTailLength, p, Count);
+    fTailLength += Count;
+}
+
+std::uint64_t TChecksum::Value() const {
+    TChecksum last = *this;
+    std::uint64_t word = 0;
+    std::memcpy(&word, fTail, fTailLength);
+    last.Mix(word);
+    last.Mix(fLength);
+    // The final mix of MurmurHash3: every bit of the state reaches every bit of the value.
+    std::uint64_t h = last.fHash;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
 }
 
 TFileIdentity IdentifyFile(const std::string& FileName) {
@@ -174,10 +206,10 @@ TFileIdentity IdentifyFile(const std::string& FileName) {
     if (::stat(FileName.c_str(), &st) != 0) return identity;
     TFileStream file(FileName, fmOpenRead);
     std::vector<std::uint8_t> buffer(1 << 20);
-    std::uint64_t hash = Fnv1a(nullptr, 0);
+    TChecksum checksum;
     for (std::int64_t n; (n = file.Read(buffer.data(), static_cast<std::int64_t>(buffer.size()))) > 0;)
-        hash = Fnv1a(buffer.data(), static_cast<std::size_t>(n), hash);
-    return IdentityOf(st, hash);
+        checksum.Add(buffer.data(), static_cast<std::size_t>(n));
+    return IdentityOf(st, checksum.Value());
 }
 
 TReplacingFile::TReplacingFile(const std::string& FileName) : fFileName(FileName), fTarget(FileName) {
@@ -293,7 +325,7 @@ std::int64_t TReplacingFile::Read(void* buffer, std::int64_t count) {
 std::int64_t TReplacingFile::Write(const void* buffer, std::int64_t count) {
     if (!WriteAll(fHandle, static_cast<const std::uint8_t*>(buffer), count, fPosition)) Fail(errno);
     if (fPosition == fEnd)
-        fChecksum = Fnv1a(buffer, static_cast<std::size_t>(count), fChecksum);
+        fChecksum.Add(buffer, static_cast<std::size_t>(count));
     else
         fChecksumValid = false;
     fPosition += count;
@@ -329,7 +361,7 @@ void TReplacingFile::Commit() {
     }
     fDone = true;
     Discard();  // the backup is no longer needed
-    fWritten = fChecksumValid ? IdentityOf(st, fChecksum) : IdentifyFile(fTarget);
+    fWritten = fChecksumValid ? IdentityOf(st, fChecksum.Value()) : IdentifyFile(fTarget);
     const int folder = ::open(FolderOf(fTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) Fail(errno);
     const int synced = ::fsync(folder) == 0 ? 0 : errno;

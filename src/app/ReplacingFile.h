@@ -16,12 +16,29 @@ struct TFileIdentity {
     std::uint64_t Device = 0, Inode = 0;
     std::int64_t Size = -1;       // -1: no file was there
     std::int64_t ModifiedNs = 0;  // modification time in nanoseconds
-    std::uint64_t Checksum = 0;   // of the bytes (Fnv1a)
+    std::uint64_t Checksum = 0;   // of the bytes (TChecksum)
     friend bool operator==(const TFileIdentity&, const TFileIdentity&) = default;
 };
 
-// 64-bit FNV-1a, continued from Hash.
-std::uint64_t Fnv1a(const void* Bytes, std::size_t Count, std::uint64_t Hash = 0xcbf29ce484222325ull);
+// A 64-bit checksum of bytes given in pieces of any size, eight bytes a step, so that it
+// keeps up with reading a large file. It tells changed files apart; it is no defence against
+// someone who makes a collision on purpose (nor needs to be: they could write the file).
+class TChecksum {
+public:
+    void Add(const void* Bytes, std::size_t Count);
+    std::uint64_t Value() const;
+
+private:
+    void Mix(std::uint64_t Word) {
+        fHash = (fHash ^ Word) * 0x9E3779B97F4A7C15ull;
+        fHash ^= fHash >> 29;
+    }
+
+    std::uint64_t fHash = 0x243F6A8885A308D3ull;
+    std::uint64_t fLength = 0;
+    std::uint8_t fTail[8] = {};  // the bytes of an unfinished word
+    std::size_t fTailLength = 0;
+};
 
 // The identity of the file a name stands for now, its bytes read for the checksum; Size -1
 // when there is none. Raises the file errors of TFileStream when it cannot be read.
@@ -97,7 +114,7 @@ private:
     bool fInPlace = false;
     bool fDone = false;
     std::int64_t fPosition = 0, fEnd = 0;  // in the text written
-    std::uint64_t fChecksum = Fnv1a(nullptr, 0);
+    TChecksum fChecksum;
     bool fChecksumValid = true;  // the text was written in order, once
     TFileIdentity fWritten;
 };

@@ -23,6 +23,21 @@ bool IsBlank(char16_t c) {
     return a == 9 || a == 32;
 }
 
+// Bytes to code units in the byte form; eight ASCII bytes, most of any text, a step.
+void WidenBytes(const std::uint8_t* in, std::size_t n, char16_t* out) {
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + k, 8);
+        if ((word & 0x8080808080808080ull) == 0) {
+            for (std::size_t j = 0; j < 8; ++j) out[k + j] = in[k + j];
+        } else {
+            for (std::size_t j = 0; j < 8; ++j) out[k + j] = ByteFormUnit(in[k + j]);
+        }
+    }
+    for (; k < n; ++k) out[k] = ByteFormUnit(in[k]);
+}
+
 bool TickReached(std::uint32_t deadline) { return static_cast<std::int32_t>(GetTickCount() - deadline) >= 0; }
 
 // Reads load text chunk by chunk in one of the text forms.
@@ -58,7 +73,7 @@ public:
             case tfBytes:
                 got = std::min(room, fStreamLeft);
                 Fill(got);
-                std::transform(fBytes.begin(), fBytes.end(), out, ByteFormUnit);
+                WidenBytes(fBytes.data(), fBytes.size(), out);
                 fUsed = fBytes.size();
                 fStreamLeft -= got;
                 break;
