@@ -135,13 +135,7 @@ void TFrmMain::LoadFile(const std::string& FileName) {
     fEditFileIdentity = opened.Identity;
     fSaveChanges = opened.Changes;
     pad.SetModified(false);
-    SetSaveEnabled(false);
-    fUndoBtn->setEnabled(false);
-    fRedoBtn->setEnabled(false);
-    ShowPosition();
-    ShowStyleButtons();
-    ShowLineBreak();
-    SetEditFile(FileName);
+    ShowNewDocument(FileName);
     ShowOpenWarnings(opened);
 }
 
@@ -150,13 +144,17 @@ void TFrmMain::StartDocument(const std::string& FileName) {
     HideOpenWarnings();
     fEditFileIdentity = {};
     fSaveChanges.clear();
-    SetEditFile(FileName);
+    ShowNewDocument(FileName);
+}
+
+void TFrmMain::ShowNewDocument(const std::string& FileName) {
     SetSaveEnabled(false);
     fUndoBtn->setEnabled(false);
     fRedoBtn->setEnabled(false);
     ShowPosition();
     ShowStyleButtons();
     ShowLineBreak();
+    SetEditFile(FileName);
 }
 
 void TFrmMain::BuildOpenWarningBar() {

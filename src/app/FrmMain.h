@@ -77,6 +77,8 @@ private:
     void SetSaveEnabled(bool Enabled);
     // An empty text as new files are written, named FileName (empty: untitled).
     void StartDocument(const std::string& FileName);
+    // The buttons, panels and caption for a text just opened or started.
+    void ShowNewDocument(const std::string& FileName);
     // The bar above the text that says what a save would change in the file just opened.
     void ShowOpenWarnings(const TOpenedFile& Opened);
     void HideOpenWarnings();

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AppPad.h"
 #include "TempFolder.h"
 #include "app/DocumentFile.h"
 #include "platform/Utf16.h"
@@ -28,15 +29,11 @@ void PrintTo(const TFileFormat& f, std::ostream* os) {
 
 namespace {
 
+using test::MakeAppPad;
+using test::TFileSizeLimit;
 using test::TTempFolder;
 using test::TUnprivileged;
 
-// The application's control: static formatting on, as in the main window.
-std::unique_ptr<TKestopad> MakeAppPad() {
-    auto pad = test::MakePad(400);
-    pad->SetStaticFormat(true);
-    return pad;
-}
 
 std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
@@ -90,6 +87,7 @@ TEST(DocumentFile, FilesComeBackByteForByte) {
         const TOpenedFile opened = OpenDocument(*pad, folder.Path("doc"));
         EXPECT_EQ(opened.Format, c.format);
         EXPECT_FALSE(opened.CutAtZero);
+        EXPECT_TRUE(opened.Changes.empty()) << opened.Changes.front();
         EXPECT_FALSE(pad->Modified());
         EXPECT_EQ(pad->Text(), c.text);
         EXPECT_EQ(CurrentFormat(*pad), opened.Format);
@@ -172,28 +170,6 @@ TEST(DocumentFile, FailedOpenLeavesTheText) {
         EXPECT_EQ(pad->LineBreak, pbLF);
     }
 }
-
-// Makes write() fail with "File too large" past a size, as a full disk fails it.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        fOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &fOld);
-        rlimit limit = fOld;
-        limit.rlim_cur = bytes;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &fOld);
-        std::signal(SIGXFSZ, fOldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit fOld{};
-    void (*fOldHandler)(int);
-};
 
 TEST(DocumentFile, AFailedSaveLosesNothing) {
     struct TCase {

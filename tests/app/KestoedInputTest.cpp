@@ -23,6 +23,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -109,6 +111,11 @@ protected:
     static bool Becomes(const fs::path& File, const std::string& Expected, int Tenths = 50) {
         for (int i = 0; i < Tenths && Bytes(File) != Expected; ++i) Pause(100);
         return Bytes(File) == Expected;
+    }
+    // Saves through the menu and answers the question that asks first.
+    void SaveAnswering(const char* Key) {
+        Keys({"alt+f", "s"});
+        Answer(Key);
     }
     // Waits for a message box of the program (captioned "Kesto Editor") and answers it.
     void Answer(const char* Key) {
@@ -243,16 +250,6 @@ TEST_F(KestoedInput, SaveAsAddsTxtAndASaveIntoALockedFolderLosesNothing) {
     EXPECT_EQ(Bytes(kept), "old\n");
 }
 
-// The output of a shell command, or nothing when it failed.
-std::optional<std::string> Shell(const std::string& Command) {
-    FILE* pipe = ::popen((Command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    std::string out;
-    char buffer[256];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    return ::pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
-}
-
 std::string Quoted(const fs::path& Path) { return "'" + Path.string() + "'"; }
 
 fs::path Corpus(const char* Name) {
@@ -292,17 +289,15 @@ TEST_F(KestoedInput, ALargeDeletionIsUndoneAndAnUneditedFileComesBackAsItWas) {
 
 TEST_F(KestoedInput, AFileThatASaveWouldChangeIsAskedAboutOnce) {
     const fs::path file = fFolder / "mixed.txt";
-    const std::string mixed = "one\r\ntwo\nthree\r\nfour\nfive\r\nsix\nseven\r\n";  // 41 bytes
+    const std::string mixed = "one\r\ntwo\nthree\r\nfour\nfive\r\nsix\nseven\r\n";
     std::ofstream(file, std::ios::binary) << mixed;
     ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - mixed.txt <UTF-8>"));
     // No: nothing written.
-    Keys({"alt+f", "s"});
-    ASSERT_NO_FATAL_FAILURE(Answer("alt+n"));
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering("alt+n"));
     Pause(500);
     EXPECT_EQ(Bytes(file), mixed);
     // Yes: written with one kind of break, the last one read.
-    Keys({"alt+f", "s"});
-    ASSERT_NO_FATAL_FAILURE(Answer("alt+y"));
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering("alt+y"));
     const std::string one = "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\nseven\r\n";
     EXPECT_TRUE(Becomes(file, one)) << Bytes(file);
     // Asked once: the next save just writes.
@@ -317,15 +312,15 @@ TEST_F(KestoedInput, SavesKeepLinksOwnersAndAccessLists) {
     const fs::path file = fFolder / "doc.txt", link = fFolder / "other-name.txt";
     std::ofstream(file, std::ios::binary) << "old\n";
     fs::create_hard_link(file, link);
-    const bool acl = Shell("setfacl -m u:65534:rw-,g::r--,m::rw- " + Quoted(file)).has_value();
-    const std::optional<std::string> aclBefore = Shell("getfacl --omit-header " + Quoted(file));
+    const bool acl = kesto::test::Shell("setfacl -m u:65534:rw-,g::r--,m::rw- " + Quoted(file)).has_value();
+    const std::optional<std::string> aclBefore = kesto::test::Shell("getfacl --omit-header " + Quoted(file));
     ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - doc.txt <UTF-8>"));
     Type("new ");
     Keys({"alt+f", "s"});
     EXPECT_TRUE(Becomes(link, "new old\n")) << "the other name sees the new text";
     EXPECT_EQ(Bytes(file), "new old\n");
     if (acl)
-        EXPECT_EQ(Shell("getfacl --omit-header " + Quoted(file)), aclBefore);
+        EXPECT_EQ(kesto::test::Shell("getfacl --omit-header " + Quoted(file)), aclBefore);
     else
         std::cout << "[  SKIPPED ] the access-control list: setfacl is missing or the file system has none\n";
     EXPECT_EQ(Files(fFolder), (std::vector<std::string>{"doc.txt", "other-name.txt"}));
@@ -364,13 +359,11 @@ TEST_F(KestoedInput, WhatAnotherProgramWroteIsNotOverwrittenUnasked) {
     std::ofstream(file, std::ios::binary | std::ios::app) << "appended by another program\n";
     const std::string theirs = "first\nappended by another program\n";
     // No keeps both: their file on disk, this text in the window.
-    Keys({"alt+f", "s"});
-    ASSERT_NO_FATAL_FAILURE(Answer("alt+n"));
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering("alt+n"));
     Pause(500);
     EXPECT_EQ(Bytes(file), theirs);
     // Yes overwrites.
-    Keys({"alt+f", "s"});
-    ASSERT_NO_FATAL_FAILURE(Answer("alt+y"));
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering("alt+y"));
     EXPECT_TRUE(Becomes(file, "mine first\n")) << Bytes(file);
     Quit();
 }

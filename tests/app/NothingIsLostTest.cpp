@@ -5,13 +5,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <iostream>
-#include <optional>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AppPad.h"
 #include "TempFolder.h"
 #include "app/DocumentFile.h"
 #include "platform/Clipboard.h"
@@ -32,29 +33,16 @@
 namespace kesto::app {
 namespace {
 
+using test::MakeAppPad;
+using test::TFileSizeLimit;
 using test::TTempFolder;
 using test::TUnprivileged;
 
-std::unique_ptr<TKestopad> MakeAppPad() {
-    auto pad = test::MakePad(400);
-    pad->SetStaticFormat(true);
-    return pad;
-}
 
 struct stat StatOf(const std::string& path) {
     struct stat st{};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st;
-}
-
-// The output of a command, or nullopt when it failed.
-std::optional<std::string> Run(const std::string& command) {
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    std::string out;
-    char buffer[256];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    return ::pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
 }
 
 // Opens the file, saves it unedited, and answers what the save wrote.
@@ -64,28 +52,6 @@ std::string OpenAndSave(TTempFolder& folder, const std::string& name) {
     SaveDocument(*pad, folder.Path(name), opened.Format);
     return folder.Read(name);
 }
-
-// Makes write() fail with "File too large" past a size, as a full disk fails it.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        fOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &fOld);
-        rlimit limit = fOld;
-        limit.rlim_cur = bytes;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &fOld);
-        std::signal(SIGXFSZ, fOldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit fOld{};
-    void (*fOldHandler)(int);
-};
 
 void LargeDeletionIsUndone() {
     auto pad = MakeAppPad();
@@ -210,12 +176,12 @@ void SavesKeepTheFileAndAllItCarries() {
     TTempFolder folder;
     folder.Write("doc", "old\n");
     const std::string acl = "u:65534:rw-,g::r--,m::rw-";
-    if (!Run("setfacl -m " + acl + " '" + folder.Path("doc") + "'")) {
+    if (!test::Shell("setfacl -m " + acl + " '" + folder.Path("doc") + "'")) {
         std::cout << "[  SKIPPED ] access-control lists: setfacl is missing or the file system has none\n";
         return;
     }
     ASSERT_EQ(::setxattr(folder.Path("doc").c_str(), "user.kesto.note", "kept", 4, 0), 0) << std::strerror(errno);
-    const std::optional<std::string> before = Run("getfacl --omit-header '" + folder.Path("doc") + "'");
+    const std::optional<std::string> before = test::Shell("getfacl --omit-header '" + folder.Path("doc") + "'");
     ASSERT_TRUE(before);
     const mode_t mode = StatOf(folder.Path("doc")).st_mode;
     for (const bool linked : {false, true}) {
@@ -229,7 +195,7 @@ void SavesKeepTheFileAndAllItCarries() {
         const ino_t inode = StatOf(folder.Path("doc")).st_ino;
         SaveDocument(*pad, folder.Path("doc"), CurrentFormat(*pad));
         EXPECT_EQ(StatOf(folder.Path("doc")).st_ino == inode, linked);  // the attributes were copied, not kept in place
-        EXPECT_EQ(Run("getfacl --omit-header '" + folder.Path("doc") + "'"), before);
+        EXPECT_EQ(test::Shell("getfacl --omit-header '" + folder.Path("doc") + "'"), before);
         EXPECT_EQ(StatOf(folder.Path("doc")).st_mode, mode);
         char value[16] = {};
         EXPECT_EQ(::getxattr(folder.Path("doc").c_str(), "user.kesto.note", value, sizeof value), 4);
