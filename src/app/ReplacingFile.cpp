@@ -274,17 +274,16 @@ void TReplacingFile::OpenInPlace(int oldHandle) {
     if (!CopyContents(oldHandle, fBackupHandle)) Fail(errno);
     fHandle = ::open(fTarget.c_str(), O_WRONLY | O_CLOEXEC);
     if (fHandle < 0) Fail(errno);
+    fWritingInPlace = true;
 }
 
 TReplacingFile::~TReplacingFile() { Discard(); }
 
-bool TReplacingFile::Restore() noexcept {
-    if (fHandle < 0) fHandle = ::open(fTarget.c_str(), O_WRONLY | O_CLOEXEC);
-    return fHandle >= 0 && CopyContents(fBackupHandle, fHandle);
-}
+bool TReplacingFile::Restore() noexcept { return CopyContents(fBackupHandle, fHandle); }
 
 void TReplacingFile::Discard() noexcept {
-    const bool restored = fDone || !fInPlace || fBackupHandle < 0 || Restore();
+    // Until the file is opened for writing, the backup may be incomplete and the file is whole.
+    const bool restored = fDone || !fWritingInPlace || Restore();
     if (fHandle >= 0) ::close(fHandle);
     fHandle = -1;
     if (!fNewName.empty() && !fDone) ::unlink(fNewName.c_str());

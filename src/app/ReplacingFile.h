@@ -112,6 +112,7 @@ private:
     int fHandle = -1;
     int fBackupHandle = -1;
     bool fInPlace = false;
+    bool fWritingInPlace = false;  // the old file is open for the new text: a failure restores it
     bool fDone = false;
     std::int64_t fPosition = 0, fEnd = 0;  // in the text written
     TChecksum fChecksum;

@@ -143,6 +143,18 @@ void SavesKeepTheFileAndAllItCarries() {
         EXPECT_EQ(folder.Read("doc"), "new old\n");
         EXPECT_EQ(StatOf(folder.Path("doc")).st_ino, inode);
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"doc", "other name"}));
+
+        // A backup that cannot be written whole stops the save before the file is touched.
+        const std::string large(300000, 'y');
+        folder.Write("doc", large);
+        OpenDocument(*pad, folder.Path("doc"));
+        pad->SetSelText(u"z");
+        {
+            const TFileSizeLimit limit(100000);
+            EXPECT_THROW(SaveDocument(*pad, folder.Path("doc"), CurrentFormat(*pad)), EWriteError);
+        }
+        EXPECT_EQ(folder.Read("doc"), large);
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"doc", "other name"}));
     }
 
     // Another user's file that this user may write: its owner stays, in a shared folder with
