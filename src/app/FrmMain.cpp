@@ -158,9 +158,9 @@ void TFrmMain::ShowNewDocument(const std::string& FileName) {
 }
 
 void TFrmMain::BuildOpenWarningBar() {
-    fOpenWarningBar = new QFrame(this);
-    fOpenWarningBar->setObjectName("OpenWarningBar");
-    auto* frame = static_cast<QFrame*>(fOpenWarningBar);
+    auto* frame = new QFrame(this);
+    fOpenWarningBar = frame;
+    frame->setObjectName("OpenWarningBar");
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setStyleSheet("#OpenWarningBar { background: #fff3c4; }");
     auto* row = new QHBoxLayout(fOpenWarningBar);
