@@ -27,8 +27,7 @@ struct TSaveChoice {
 // when the user cancels.
 std::optional<TSaveChoice> AskSaveName(QWidget* Parent, TEncodingKind Encoding, const std::string& Folder,
                                        const std::string& Name) {
-    QFileDialog dialog(Parent, "Kesto Editor - Save", QString::fromStdString(Folder));
-    dialog.selectFile(QString::fromStdString(Name));
+    QFileDialog dialog(Parent, "Kesto Editor - Save");
     dialog.setObjectName("SaveDialog1");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // Qt's own dialog, which can hold the encoding choice; replacing a file is asked about
@@ -48,6 +47,9 @@ std::optional<TSaveChoice> AskSaveName(QWidget* Parent, TEncodingKind Encoding, 
         grid->addWidget(label, row, 0);
         grid->addWidget(encodings, row, 1);
     }
+    // Once the dialog is what it will be: a change of its options starts it afresh.
+    dialog.setDirectory(QString::fromStdString(Folder));
+    dialog.selectFile(QString::fromStdString(Name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return TSaveChoice{ResolvedSaveName(dialog.selectedFiles().front().toStdString(), Folder),
                        static_cast<TEncodingKind>(encodings->currentData().toInt())};

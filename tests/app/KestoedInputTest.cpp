@@ -414,8 +414,16 @@ TEST_F(KestoedInput, NewFilesAreWrittenAsThisSystemsFilesAndSaveAsStaysInTheirFo
     Keys({"alt+f", "s"});
     EXPECT_TRUE(Becomes(file, "one\ntwo")) << Bytes(file);
 
-    // Save As opens on the document's folder with its name; a bare name stays in that folder,
-    // not the one the program was started in.
+    // Save As opens on the document's folder with its name: Return alone names the file itself,
+    // which is there now, so the dialog asks about replacing it.
+    Keys({"alt+f", "a"});
+    ASSERT_NO_FATAL_FAILURE(FocusSaveDialog());
+    Keys({"Return"});
+    ASSERT_NO_FATAL_FAILURE(Answer("alt+y"));
+    EXPECT_EQ(Bytes(file), "one\ntwo");
+    EXPECT_TRUE(Listing(elsewhere).empty());
+
+    // A bare name stays in the document's folder, not the one the program was started in.
     Keys({"alt+f", "a"});
     ASSERT_NO_FATAL_FAILURE(FocusSaveDialog());
     Keys({"ctrl+a"});
