@@ -11,6 +11,8 @@ packages=(
   xvfb xauth xdotool xclip e2fsprogs
   # tests only: the validators of the installed desktop entry and AppStream metadata
   desktop-file-utils appstream
+  # test tools only: setfacl and getfacl for the access-control lists a save must keep
+  acl
   # benchmark inputs and peers only, never product dependencies
   fpc-source cmake-doc libqscintilla2-qt6-dev
 )

@@ -5,6 +5,9 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMimeData>
 #include <QToolButton>
 #include <QUrl>
@@ -30,6 +33,8 @@ TFrmMain::TFrmMain() : fKestopad1(std::make_unique<TKestopad>()) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(fToolbarPanel);
+    BuildOpenWarningBar();
+    layout->addWidget(fOpenWarningBar);
     QWidget* pad = QtWidgetOf(*fKestopad1);
     pad->setObjectName("Kestopad1");
     fKestopad1->View()->SetFrame(true, true, false);  // both scroll bars, no border
@@ -43,6 +48,7 @@ TFrmMain::TFrmMain() : fKestopad1(std::make_unique<TKestopad>()) {
     SetEditFile("");
     SetSaveEnabled(false);
     ShowPosition();
+    ShowLineBreak();
 
     // Wired once the window stands, so its creation reports nothing.
     TKestopad& events = *fKestopad1;
@@ -80,7 +86,8 @@ void TFrmMain::SetupKestopad() {
     pad.SetColumnWrap(0);
     pad.ScrollTime = 0;
     pad.ProgressInterval = 200;
-    pad.SetUndoMaxSpace(65000);
+    // A desktop holds a large deletion easily; the newest step stays undoable whatever its size.
+    pad.SetUndoMaxSpace(64 * 1024 * 1024);
     // Files keep their own line break: the one read is the one written back.
     pad.SetOptions({kpoPutExtraSpaces, kpoWrapCaret, kpoInsertKeyActive, kpoWideOverwriteCaret, kpoLargeWordSelect,
                     kpoAutoScrollBars, kpoAutoLineBreak});
@@ -90,6 +97,7 @@ void TFrmMain::SetupKestopad() {
     pad.RightLinePen().SetStyle(psDot);
     pad.SpecUnderline().SetColor(clRed);
     pad.BackgroundBmp().SetBitmap(MakeVantorPicture());
+    pad.LineBreak = pbLF;  // the welcome text is saved as new texts are
     pad.SetText(WelcomeText());
     pad.ClearUndo();
     pad.SetModified(false);
@@ -109,6 +117,7 @@ void TFrmMain::LoadFile(const std::string& FileName) {
     TKestopad& pad = *fKestopad1;
     TOpenedFile opened;
     fLoadingContent = true;
+    HideOpenWarnings();
     try {
         opened = OpenDocument(pad, FileName);
     } catch (...) {
@@ -117,12 +126,28 @@ void TFrmMain::LoadFile(const std::string& FileName) {
         pad.SetModified(false);
         SetSaveEnabled(false);
         SetEditFile("");
+        fEditFileIdentity = {};
+        fSaveChanges.clear();
         ShowPosition();
         throw;
     }
     fLoadingContent = false;
-    fCutAtZeroFile = opened.CutAtZero ? FileName : std::string();
+    fEditFileIdentity = opened.Identity;
+    fSaveChanges = opened.Changes;
     pad.SetModified(false);
+    ShowNewDocument(FileName);
+    ShowOpenWarnings(opened);
+}
+
+void TFrmMain::StartDocument(const std::string& FileName) {
+    StartNewText(*fKestopad1);
+    HideOpenWarnings();
+    fEditFileIdentity = {};
+    fSaveChanges.clear();
+    ShowNewDocument(FileName);
+}
+
+void TFrmMain::ShowNewDocument(const std::string& FileName) {
     SetSaveEnabled(false);
     fUndoBtn->setEnabled(false);
     fRedoBtn->setEnabled(false);
@@ -130,6 +155,50 @@ void TFrmMain::LoadFile(const std::string& FileName) {
     ShowStyleButtons();
     ShowLineBreak();
     SetEditFile(FileName);
+}
+
+void TFrmMain::BuildOpenWarningBar() {
+    auto* frame = new QFrame(this);
+    fOpenWarningBar = frame;
+    frame->setObjectName("OpenWarningBar");
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setStyleSheet("#OpenWarningBar { background: #fff3c4; }");
+    auto* row = new QHBoxLayout(fOpenWarningBar);
+    row->setContentsMargins(8, 3, 3, 3);
+    fOpenWarningText = new QLabel(fOpenWarningBar);
+    fOpenWarningText->setObjectName("OpenWarningText");
+    fOpenWarningText->setWordWrap(true);
+    fOpenWarningText->setTextFormat(Qt::PlainText);
+    row->addWidget(fOpenWarningText, 1);
+    auto* close = new QToolButton(fOpenWarningBar);
+    close->setObjectName("OpenWarningClose");
+    close->setText("\u00D7");
+    close->setToolTip("Hide this message");
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, [this] { HideOpenWarnings(); });
+    row->addWidget(close, 0, Qt::AlignTop);
+    fOpenWarningBar->hide();
+}
+
+void TFrmMain::ShowOpenWarnings(const TOpenedFile& Opened) {
+    QStringList lines;
+    if (!Opened.Changes.empty()) {
+        QString changes = "Saving will change this file: ";
+        for (std::size_t i = 0; i < Opened.Changes.size(); ++i)
+            changes += (i > 0 ? "; " : "") + QString::fromStdString(Opened.Changes[i]);
+        lines << changes + ".";
+    }
+    for (const std::string& backup : Opened.LeftBackups)
+        lines << "A save of this file was interrupted: the text it had before that save is kept in \"" +
+                     QString::fromStdString(backup) + "\".";
+    if (lines.isEmpty()) return;
+    fOpenWarningText->setText(lines.join('\n'));
+    fOpenWarningBar->show();
+}
+
+void TFrmMain::HideOpenWarnings() {
+    fOpenWarningBar->hide();
+    fOpenWarningText->clear();
 }
 
 void TFrmMain::closeEvent(QCloseEvent* Event) {

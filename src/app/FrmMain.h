@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -41,7 +42,8 @@ public:
     void SetEditFile(const std::string& FileName);
     // How the text is written when saved: as it was read, with the line break chosen since.
     TFileFormat FileFormat() { return CurrentFormat(*fKestopad1); }
-    // Opens a file, telling the user in a message box when it cannot.
+    // Opens a file, telling the user in a message box when it cannot. A file that does not
+    // exist yet opens as an empty text with its name, which Save creates.
     void OpenFile(const std::string& FileName);
 
 protected:
@@ -55,6 +57,7 @@ private:
     void BuildMenus();
     void BuildToolbar();
     void BuildStatusBar();
+    void BuildOpenWarningBar();
     QAction* AddItem(QMenu& Menu, const char* Name, const QString& Caption, void (TFrmMain::*Command)());
     QToolButton* AddButton(QBoxLayout& Row, const char* Name, const QString& Caption, const QString& Hint,
                            void (TFrmMain::*Command)());
@@ -72,6 +75,13 @@ private:
     // The close query: whether the text may be dropped (saving it first when asked to).
     bool CloseQuery();
     void SetSaveEnabled(bool Enabled);
+    // An empty text as new files are written, named FileName (empty: untitled).
+    void StartDocument(const std::string& FileName);
+    // The buttons, panels and caption for a text just opened or started.
+    void ShowNewDocument(const std::string& FileName);
+    // The bar above the text that says what a save would change in the file just opened.
+    void ShowOpenWarnings(const TOpenedFile& Opened);
+    void HideOpenWarnings();
 
     // Edit and setup commands (the commands file).
     void EditMenuShow();
@@ -137,7 +147,8 @@ private:
 
     std::unique_ptr<TKestopad> fKestopad1;  // goes before the window deletes its widgets
     std::string fEditFile;
-    std::string fCutAtZeroFile;  // the file whose text was read only up to a zero character
+    TFileIdentity fEditFileIdentity;     // EditFile as it was read or last saved
+    std::vector<std::string> fSaveChanges;  // what saving EditFile unedited would change; asked once
     TPicture fSavedVantorBmp;
     TPicture fCustomBmp;
     std::string CustomBmpFile;
@@ -145,6 +156,8 @@ private:
     TFindReplaceDialog* fReplaceDialog = nullptr;
 
     QWidget* fToolbarPanel = nullptr;
+    QWidget* fOpenWarningBar = nullptr;
+    QLabel* fOpenWarningText = nullptr;
     TStatusPanels* fStatusBar1 = nullptr;
     QAction *fUndoItem = nullptr, *fRedoItem = nullptr, *fInsertItem = nullptr, *fOverwriteItem = nullptr;
     QAction *fFindNextItem = nullptr, *fToolbarItem = nullptr, *fStatusBarItem = nullptr;

@@ -1,4 +1,5 @@
 // The document commands: New, Open, Save, Save As, Exit and the close query.
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 #include "app/FrmMain.h"
 
@@ -20,8 +23,10 @@ struct TSaveChoice {
     TEncodingKind Encoding;
 };
 
-// The save dialog with its encoding choice; nothing when the user cancels.
-std::optional<TSaveChoice> AskSaveName(QWidget* Parent, TEncodingKind Encoding) {
+// The save dialog with its encoding choice, on the document's folder with its name; nothing
+// when the user cancels.
+std::optional<TSaveChoice> AskSaveName(QWidget* Parent, TEncodingKind Encoding, const std::string& Folder,
+                                       const std::string& Name) {
     QFileDialog dialog(Parent, "Kesto Editor - Save");
     dialog.setObjectName("SaveDialog1");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -42,8 +47,12 @@ std::optional<TSaveChoice> AskSaveName(QWidget* Parent, TEncodingKind Encoding) 
         grid->addWidget(label, row, 0);
         grid->addWidget(encodings, row, 1);
     }
+    // Once the dialog is what it will be: a change of its options starts it afresh.
+    dialog.setDirectory(QString::fromStdString(Folder));
+    dialog.selectFile(QString::fromStdString(Name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return TSaveChoice{dialog.selectedFiles().front().toStdString(), static_cast<TEncodingKind>(encodings->currentData().toInt())};
+    return TSaveChoice{ResolvedSaveName(dialog.selectedFiles().front().toStdString(), Folder),
+                       static_cast<TEncodingKind>(encodings->currentData().toInt())};
 }
 
 QString FileNameOnly(const std::string& FileName) {
@@ -58,16 +67,7 @@ bool AskYesNo(QWidget* Parent, const QString& Question) {
 }  // namespace
 
 void TFrmMain::NewClick() {
-    if (!CloseQuery()) return;
-    TKestopad& pad = *fKestopad1;
-    pad.Clear();
-    pad.ClearUndo();
-    fCutAtZeroFile.clear();
-    SetEditFile("");
-    pad.SetModified(false);
-    SetSaveEnabled(false);
-    fUndoBtn->setEnabled(false);
-    fRedoBtn->setEnabled(false);
+    if (CloseQuery()) StartDocument("");
 }
 
 void TFrmMain::OpenClick() {
@@ -80,6 +80,11 @@ void TFrmMain::OpenClick() {
 }
 
 void TFrmMain::OpenFile(const std::string& FileName) {
+    struct stat st;
+    if (::lstat(FileName.c_str(), &st) != 0 && errno == ENOENT) {
+        StartDocument(std::filesystem::absolute(FileName).string());
+        return;
+    }
     try {
         LoadFile(FileName);
     } catch (const std::exception& e) {
@@ -100,7 +105,9 @@ bool TFrmMain::Save() {
 
 bool TFrmMain::SaveAs() {
     const TFileFormat current = FileFormat();
-    const std::optional<TSaveChoice> choice = AskSaveName(this, fEditFile.empty() ? enUnicode : current.Encoding);
+    const std::filesystem::path document(fEditFile);
+    const std::string folder = fEditFile.empty() ? std::filesystem::current_path().string() : document.parent_path().string();
+    const std::optional<TSaveChoice> choice = AskSaveName(this, current.Encoding, folder, document.filename().string());
     if (!choice) return false;
     const std::string name = WithDefaultExtension(choice->FileName);
     if (std::filesystem::exists(name) &&
@@ -123,14 +130,20 @@ bool TFrmMain::SaveTo(const std::string& FileName, const TFileFormat& Format) {
                                         .arg(lost)
                                         .arg(TEncoding(Format.Encoding).Name())))
         return false;
-    if (FileName == fCutAtZeroFile &&
-        !AskYesNo(this, "\"" + FileNameOnly(FileName) +
-                            "\" was read only up to a zero character: saving it keeps only the part that was read.\n"
-                            "Save anyway?"))
+    const bool sameFile = FileName == fEditFile;
+    if (sameFile && !fSaveChanges.empty()) {
+        QString question = "\"" + FileNameOnly(FileName) + "\" will not be saved as it was read:";
+        for (const std::string& change : fSaveChanges) question += "\n- " + QString::fromStdString(change);
+        if (!AskYesNo(this, question + "\nSave anyway?")) return false;
+    }
+    // No keeps both: the other program's file on disk, this text in the window.
+    if (sameFile && ChangedOnDisk(FileName, fEditFileIdentity) &&
+        !AskYesNo(this, "\"" + FileNameOnly(FileName) + "\" changed on disk since it was opened: overwrite?"))
         return false;
     fSavingContent = true;
+    TFileIdentity written;
     try {
-        SaveDocument(pad, FileName, Format);
+        written = SaveDocument(pad, FileName, Format);
     } catch (const std::exception& e) {
         fSavingContent = false;
         ShowPosition();
@@ -138,7 +151,9 @@ bool TFrmMain::SaveTo(const std::string& FileName, const TFileFormat& Format) {
         return false;
     }
     fSavingContent = false;
-    if (FileName == fCutAtZeroFile) fCutAtZeroFile.clear();
+    fEditFileIdentity = written;
+    fSaveChanges.clear();
+    HideOpenWarnings();
     pad.SetModified(false);
     SetSaveEnabled(false);
     ShowPosition();

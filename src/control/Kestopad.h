@@ -61,10 +61,14 @@ public:
     void SetModified(bool v) { fModified = v; }
     bool StaticFormat() const { return fParagraphs->fStaticFormat; }
     void SetStaticFormat(bool v);
-    // Saving leaves out code pairs that switch a style on and straight off again.
+    // Edits leave out the code pairs they make that switch a style on and straight off again.
+    // Saving writes the codes as they stand, so an unedited file comes back byte for byte.
     bool StripStrayCtrlCodes = true;
     TKestoLineBreak LineBreak = pbCRLF;
-    char16_t NullReplacement = 0;
+    // What a zero character read from a stream becomes; 0 ends the text there. A line break or
+    // a format code would change the text's paragraphs or styles: they raise EKestopadError.
+    char16_t NullReplacement() const { return fNullReplacement; }
+    void SetNullReplacement(char16_t v);
     TEncoding Encoding{enUTF8};
     std::int64_t LoadStreamSize() const { return fLoadStreamSize; }
     // The control's load and save: the whole text from or to a stream, one byte or one UTF-16
@@ -72,7 +76,7 @@ public:
     virtual void LoadFromStream(TStream& Stream, bool Ascii);
     virtual void SaveToStream(TStream& Stream, bool Ascii);
     // The same in any text form. Exact keeps the text as the stream or store has it: no
-    // trailing blanks dropped, no stray codes left out, whatever the options say (copies).
+    // trailing blanks dropped, whatever the options say (copies).
     void LoadText(TStream& Stream, TTextForm Form, bool Exact);
     void SaveText(TStream& Stream, TTextForm Form, bool Exact);
     // The text as string lists: one string per paragraph, and one per display line.
@@ -451,6 +455,7 @@ protected:
 
 private:
     friend class TLayoutScan;
+    friend class TKestopadStrings;  // adds what decoding found to the load report
     friend class TLayoutFont;
     friend class TLinePainter;
 
@@ -525,6 +530,8 @@ private:
     // The edit after the announcements; Replay is an undo step: its text goes in exactly as
     // recorded, unannounced, unrecorded, untrimmed and unbalanced. Answers where the new text ends.
     std::int32_t ReplaceSelection(const char16_t* t, bool Replay);
+    // Widens a selection end that stands between the CR and the LF of a break to the whole break.
+    void TakeWholeBreaks();
     void DeleteColumnBlock();
     // Runs edits under one update lock (one undo step), Batched also in one offset batch for
     // edits that walk many paragraphs; false when a handler destroyed the control meanwhile.
@@ -680,6 +687,7 @@ private:
     bool fNoCheckFormat = false;  // insertions do not balance format codes
     bool fInStripCodes = false;   // an edit that removes stray codes: none are stripped after it
     bool fInsertExactly = false;  // an insertion keeps its trailing blanks whatever the options
+    char16_t fNullReplacement = 0;
     bool fInUndo = false;         // an undo or redo is replaying
     TUndoHistory fUndo;
     std::int32_t fUndoGroup = 0;      // the group of the outermost update lock, 0 outside

@@ -5,9 +5,24 @@
 
 namespace kesto {
 
+namespace {
+
+// Paragraph ends as LF, the break the programs of this system read plain text with.
+std::u16string WithLineFeeds(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
 TClipContents TKestopad::SelectionContents() {
     TClipContents contents;
-    std::u16string text = SelText();
+    std::u16string text = WithLineFeeds(SelText());
     // Plain means plain for a column block too: its lines would otherwise carry the codes.
     if (fOptions.Contains(kpoPlainClipboard)) text = StripFormatCodes(text);
     contents.Text = std::move(text);

@@ -37,10 +37,7 @@ void TKestopad::SetSelTextBuf(const char16_t* t) {
     ReplaceSelection(t, false);
 }
 
-std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
-    TParagraphsList& list = *fParagraphs;
-    const auto alive = fAlive;
-
+void TKestopad::TakeWholeBreaks() {
     // An end between the CR and the LF of a break takes the whole break: the start goes
     // before the CR, the stop of a selection past the LF (an empty one stays before the CR).
     const bool emptySelection = fSelStart->Pos() == fSelStop->Pos();
@@ -53,6 +50,14 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
     }
     const std::int32_t span = fSelStop->Pos() - fSelStart->Pos();
     fSelLen = fSelLen < 0 ? -span : span;
+}
+
+std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
+    TParagraphsList& list = *fParagraphs;
+    const auto alive = fAlive;
+
+    TakeWholeBreaks();
+    const std::int32_t span = fSelStop->Pos() - fSelStart->Pos();
     const bool noText = t == nullptr || *t == 0;
     if (span == 0 && noText && !fBlockSelection) return fSelStart->Pos();
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
@@ -81,7 +82,7 @@ void TKestopad::LoadText(TStream& Stream, TTextForm Form, bool Exact) {
         {
             const TRaisedFlag loading(fLoadingContent, fAlive);
             TkpsLineBreak lineBreak = static_cast<TkpsLineBreak>(LineBreak);
-            fLastLoad = list.LoadFromStream(Stream, Form, NullReplacement, !Exact && fOptions.Contains(kpoDiscardTrailingSpaces),
+            fLastLoad = list.LoadFromStream(Stream, Form, fNullReplacement, !Exact && fOptions.Contains(kpoDiscardTrailingSpaces),
                                             lineBreak, ProgressReporter(), static_cast<std::int32_t>(ProgressInterval));
             if (fOptions.Contains(kpoAutoLineBreak)) LineBreak = static_cast<TKestoLineBreak>(lineBreak);
         }
@@ -104,12 +105,19 @@ void TKestopad::SaveText(TStream& Stream, TTextForm Form, bool Exact) {
     const std::shared_ptr<TParagraphsList> keep = fParagraphs;
     const TRaisedFlag saving(fSavingContent, fAlive);
     try {
-        fLastSave = keep->SaveToStream(Stream, Form, !Exact && StripStrayCtrlCodes,
+        // The edits took out the stray pairs they made; the codes a file came with stay.
+        fLastSave = keep->SaveToStream(Stream, Form, false,
                                        !Exact && fOptions.Contains(kpoDiscardTrailingSpaces),
                                        static_cast<TkpsLineBreak>(LineBreak), ProgressReporter(),
                                        static_cast<std::int32_t>(ProgressInterval));
     } catch (const TControlDestroyed&) {
     }
+}
+
+void TKestopad::SetNullReplacement(char16_t v) {
+    if (v == u'\r' || v == u'\n' || IsFormatCode(v))
+        throw EKestopadError("NullReplacement cannot be a line break or a format code (" + std::to_string(int{v}) + ")");
+    fNullReplacement = v;
 }
 
 void TKestopad::SetStaticFormat(bool v) {

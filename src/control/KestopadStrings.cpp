@@ -72,9 +72,16 @@ void TKestopadStrings::LoadFromStream(TStream& Stream, std::optional<TEncoding> 
         case enASCII: Memo.LoadText(source, tfBytes, false); return;
         default: {
             // Other forms are decoded in memory first.
-            const std::u16string text = found->Encoding.Decode(ReadRest(source));
+            bool valid = true;
+            const std::vector<std::uint8_t> bytes = ReadRest(source);
+            const std::u16string text = found->Encoding.Decode(bytes, &valid);
             TPointerStream units(text.data(), static_cast<std::int64_t>(text.size() * 2));
             Memo.LoadText(units, tfUtf16, false);
+            // The only fault of UTF-16 is a lone last byte.
+            if (found->Encoding.Kind() == enBigEndianUnicode)
+                Memo.fLastLoad.OddByte = bytes.size() % 2 != 0;
+            else
+                Memo.fLastLoad.Malformed = !valid;
         }
     }
 }

@@ -28,16 +28,17 @@ public:
     void Clear() override;
 
     // Reads text in the encoding its byte-order mark names, else the one given, else UTF-8 when
-    // it is valid UTF-8, else bytes as they are. The control keeps the encoding, and whether
-    // the file had a mark, so saving writes the file back as it was.
+    // it is valid UTF-8, else the byte form (Windows-1252, every byte kept). The control keeps
+    // the encoding, and whether the file had a mark, so saving writes the file back as it was.
     void LoadFromStream(TStream& Stream, std::optional<TEncoding> Encoding = std::nullopt);
     void LoadFromFile(const std::string& FileName, std::optional<TEncoding> Encoding = std::nullopt);
     // Writes the text in Encoding (its mark first when WriteBOM), which the control then keeps.
+    // A text that was never read from a stream gets no mark unless asked for.
     void SaveToStream(TStream& Stream, TEncoding Encoding);
     // In the control's encoding.
     void SaveToStream(TStream& Stream);
     void SaveToFile(const std::string& FileName);
-    bool WriteBOM = true;
+    bool WriteBOM = false;
 
     // The stored form of a design: one string per paragraph, the last empty one too; stored
     // only when there is text.

@@ -28,7 +28,10 @@ void TKestopad::EndUpdate() {
 }
 
 std::int32_t TKestopad::NextUndoGroup() {
-    fLastUndoGroup = fLastUndoGroup >= INT32_MAX - 1 ? 1 : std::max(fLastUndoGroup, fUndo.MaxGroup()) + 1;
+    // A loaded history may hold any id up to the largest: renumbered, the ids start again low.
+    std::int32_t last = std::max(fLastUndoGroup, fUndo.MaxGroup());
+    if (last == INT32_MAX) last = fUndo.RenumberGroups();
+    fLastUndoGroup = last + 1;
     return fLastUndoGroup;
 }
 
@@ -65,6 +68,8 @@ void TKestopad::ReplayUndo(bool Forward) {
                 const std::u16string text(r.Text());
                 const std::int32_t group = r.Group();
                 SelectRange(r.Start(), r.Stop());
+                // The rewritten record must name exactly what the replay replaces.
+                TakeWholeBreaks();
                 const std::u16string replaced = GetTextPart(fSelStart->Pos(), fSelStop->Pos());
                 const std::int32_t start = fSelStart->Pos();
                 const std::int32_t end = ReplaceSelection(text.c_str(), true);
@@ -82,6 +87,18 @@ void TKestopad::ReplayUndo(bool Forward) {
 
 void TKestopad::LoadUndo(TStream& Stream) {
     fUndo.LoadFromStream(Stream);
+    // A position between the CR and the LF of a break names no place in the text: it moves to
+    // the break's start, which keeps the record's start at or before its stop. The two records
+    // next to the level name places in this text; the others are set right as a replay
+    // reaches them.
+    TKestoNavigator nav(this);
+    const auto breakStart = [&](std::int32_t Pos) {
+        if (Pos > CharCount()) return Pos;
+        nav.SetPos(Pos);
+        return nav.ParOffset() > ParGetLength(nav.Par()) ? Pos - 1 : Pos;
+    };
+    for (const std::int32_t i : {fUndo.Level() - 1, fUndo.Level()})
+        if (i >= 0 && i < fUndo.Count()) fUndo.MovePositions(i, breakStart);
     fLastUndoGroup = std::max(fLastUndoGroup, fUndo.MaxGroup());
 }
 

@@ -119,9 +119,18 @@ void TUndoHistory::SetMaxSpace(std::int32_t v) {
     fMaxSpace = v;
 }
 
+std::int32_t TUndoHistory::NewestStepStart() const {
+    std::int32_t i = fLevel - 1;
+    if (i <= 0) return 0;
+    const std::int32_t group = At(i).Group();
+    while (group != 0 && i > 0 && At(i - 1).Group() == group) --i;
+    return i;
+}
+
 void TUndoHistory::TrimToSpace(std::int64_t Limit) {
     while (fTotalSize > Limit && Count() > fLevel) Delete(Count() - 1);
-    while (fTotalSize > Limit && Count() > 0) Delete(0);
+    // The newest step stays whatever its size: a large deletion must always be undoable.
+    while (fTotalSize > Limit && NewestStepStart() > 0) Delete(0);
 }
 
 void TUndoHistory::RecordEdit(std::int32_t SelStart, std::u16string_view Selected, std::int32_t CaretPos,
@@ -146,7 +155,6 @@ void TUndoHistory::RecordEdit(std::int32_t SelStart, std::u16string_view Selecte
     fTotalSize += rec.Capacity();
     fRecords.push_back(std::move(rec));
     ++fLevel;
-    // A record larger than the whole limit pushes itself out too.
     if (fMaxSpace > 0) TrimToSpace(fMaxSpace);
 }
 
@@ -154,6 +162,32 @@ std::int32_t TUndoHistory::MaxGroup() const {
     std::int32_t result = 0;
     for (const TUndoRecord& rec : fRecords) result = std::max(result, rec.Group());
     return result;
+}
+
+void TUndoHistory::MovePositions(std::int32_t i, const std::function<std::int32_t(std::int32_t)>& Move) {
+    if (i < 0 || i >= Count()) RaiseListIndexError();
+    TUndoRecord& rec = fRecords[static_cast<std::size_t>(i)];
+    rec.SetStart(Move(rec.Start()));
+    rec.SetStop(Move(rec.Stop()));
+}
+
+std::int32_t TUndoHistory::RenumberGroups() {
+    const bool firstCut = !fRecords.empty() && fCutGroup != 0 && fRecords.front().Group() == fCutGroup;
+    std::int32_t last = 0;
+    std::int32_t previous = 0;  // the old id of the run being renumbered
+    for (TUndoRecord& rec : fRecords) {
+        const std::int32_t group = rec.Group();
+        if (group == 0) {
+            previous = 0;
+            continue;
+        }
+        if (group != previous) ++last;
+        previous = group;
+        rec.SetGroup(last);
+    }
+    // The oldest step stays marked as cut when it was.
+    fCutGroup = firstCut ? 1 : 0;
+    return last;
 }
 
 void TUndoHistory::SaveToStream(TStream& Stream) const {

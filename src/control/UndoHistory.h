@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -94,6 +95,11 @@ public:
 
     // The largest group id held, 0 when none.
     std::int32_t MaxGroup() const;
+    // Replaces record i's start and stop p by Move(p); Move must keep their order.
+    void MovePositions(std::int32_t i, const std::function<std::int32_t(std::int32_t)>& Move);
+    // Gives the groups the ids 1, 2, ... in order, so that ids never run out; neighbouring
+    // records stay together or apart as before. Answers the last id given.
+    std::int32_t RenumberGroups();
 
     // Level, count, then each record's capacity and units, all little-endian.
     void SaveToStream(TStream& Stream) const;
@@ -104,7 +110,10 @@ public:
 
 private:
     void ReadHistory(TStream& Stream);
-    // Drops redo records from the newest, then the oldest, until the total fits in Limit.
+    // The first record of the newest undoable step (its group), 0 when there is none.
+    std::int32_t NewestStepStart() const;
+    // Drops redo records from the newest, then the oldest, until the total fits in Limit;
+    // the newest undoable step always stays.
     void TrimToSpace(std::int64_t Limit);
 
     // At the count limit every new record pushes out the oldest, so both ends are cheap.

@@ -97,7 +97,26 @@ std::u16string DecodeUtf7(std::span<const std::uint8_t> bytes, bool& valid) {
     return out;
 }
 
+// Windows-1252 at 0x80-0x9F; 0 where it defines nothing.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
 }  // namespace
+
+char16_t ByteFormUnit(std::uint8_t b) {
+    if (b < 0x80 || b >= 0xA0) return b;
+    const char16_t mapped = kCp1252High[b - 0x80];
+    return mapped != 0 ? mapped : b;
+}
+
+int ByteFormByte(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+    if (c <= 0x9F) return kCp1252High[c - 0x80] == 0 ? c : -1;  // an undefined byte stands for itself
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == c) return 0x80 + i;
+    return -1;
+}
 
 const char* TEncoding::Name() const {
     switch (fKind) {
@@ -128,9 +147,9 @@ std::vector<std::uint8_t> TEncoding::Encode(std::u16string_view text, std::int64
         case enASCII:
             out.resize(text.size());
             for (std::size_t i = 0; i < text.size(); ++i) {
-                const char16_t c = text[i];
-                if (c > 0xFF) ++unwritten;
-                out[i] = c > 0xFF ? std::uint8_t{'?'} : static_cast<std::uint8_t>(c);
+                const int b = ByteFormByte(text[i]);
+                if (b < 0) ++unwritten;
+                out[i] = b < 0 ? std::uint8_t{'?'} : static_cast<std::uint8_t>(b);
             }
             break;
         case enUnicode:
@@ -159,7 +178,10 @@ std::u16string TEncoding::Decode(std::span<const std::uint8_t> bytes, bool* vali
     std::u16string out;
     switch (fKind) {
         case enANSI:
-        case enASCII: out.assign(bytes.begin(), bytes.end()); break;
+        case enASCII:
+            out.resize(bytes.size());
+            for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = ByteFormUnit(bytes[i]);
+            break;
         case enUnicode:
         case enBigEndianUnicode: {
             const std::size_t high = fKind == enUnicode ? 1 : 0;

@@ -9,9 +9,17 @@
 
 namespace kesto {
 
-// The encodings a text file may be read and written in. The single-byte ones take a byte b as
-// the code unit b and write a code unit as its byte; Linux has no system code page behind them.
+// The encodings a text file may be read and written in. The single-byte ones are the byte
+// form below; Linux has no system code page behind them.
 enum TEncodingKind { enANSI, enASCII, enUnicode, enBigEndianUnicode, enUTF8, enUTF7 };
+
+// The byte form: Windows-1252, the single-byte text of most files that are not UTF-8. Bytes
+// 0x80-0x9F are its 27 characters there (the euro sign, curly quotes, dashes...); the five
+// bytes it leaves undefined, like every other byte b, are the code unit b, so every byte
+// comes back as it was.
+char16_t ByteFormUnit(std::uint8_t b);
+// The byte of a code unit in the byte form; -1 for a unit it cannot hold.
+int ByteFormByte(char16_t c);
 
 class TEncoding {
 public:
@@ -24,7 +32,7 @@ public:
     // The byte-order mark; empty for encodings that have none.
     std::vector<std::uint8_t> Preamble() const;
 
-    // The bytes of text. A code unit the encoding cannot hold (above U+00FF in a single-byte
+    // The bytes of text. A code unit the encoding cannot hold (ByteFormByte -1 in a single-byte
     // form, an unpaired surrogate in UTF-8) is written as '?' or U+FFFD and counted in *lost.
     std::vector<std::uint8_t> Encode(std::u16string_view text, std::int64_t* lost = nullptr) const;
     // The text of bytes (after any mark). Malformed input becomes U+FFFD and clears *valid.

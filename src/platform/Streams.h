@@ -90,6 +90,8 @@ public:
     void SetSize(std::int64_t size) override;
 
     const std::string& FileName() const { return fFileName; }
+    // The system's handle of the open file.
+    int Handle() const { return fHandle; }
 
 private:
     std::string fFileName;

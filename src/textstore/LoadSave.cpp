@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Encoding.h"
 #include "platform/TickCount.h"
 #include "platform/Utf16.h"
 #include "textstore/CharClass.h"
@@ -22,6 +23,21 @@ bool IsBlank(char16_t c) {
     return a == 9 || a == 32;
 }
 
+// Bytes to code units in the byte form; eight ASCII bytes, most of any text, a step.
+void WidenBytes(const std::uint8_t* in, std::size_t n, char16_t* out) {
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + k, 8);
+        if ((word & 0x8080808080808080ull) == 0) {
+            for (std::size_t j = 0; j < 8; ++j) out[k + j] = in[k + j];
+        } else {
+            for (std::size_t j = 0; j < 8; ++j) out[k + j] = ByteFormUnit(in[k + j]);
+        }
+    }
+    for (; k < n; ++k) out[k] = ByteFormUnit(in[k]);
+}
+
 bool TickReached(std::uint32_t deadline) { return static_cast<std::int32_t>(GetTickCount() - deadline) >= 0; }
 
 // Reads load text chunk by chunk in one of the text forms.
@@ -35,6 +51,8 @@ public:
     std::int64_t Remaining() const { return fStreamLeft + static_cast<std::int64_t>(fBytes.size() - fUsed); }
     std::int64_t ReadSoFar() const { return fRead; }
     bool Malformed() const { return !fDecoder.Valid(); }
+    // A UTF-16 stream of an odd number of bytes: its last byte is no character.
+    bool OddByte() const { return fForm == tfUtf16 && (fStream.Size() - fStart) % 2 != 0; }
 
     // Reads up to room characters into out and answers how many; 0 only when the next
     // character needs more room (a UTF-16 surrogate pair) or nothing is left.
@@ -55,7 +73,7 @@ public:
             case tfBytes:
                 got = std::min(room, fStreamLeft);
                 Fill(got);
-                std::copy(fBytes.begin(), fBytes.end(), out);
+                WidenBytes(fBytes.data(), fBytes.size(), out);
                 fUsed = fBytes.size();
                 fStreamLeft -= got;
                 break;
@@ -127,8 +145,9 @@ public:
                     fBytes.resize(at + piece);
                     for (std::size_t k = 0; k < piece; ++k) {
                         const char16_t c = text[k];
-                        if (c > 0xFF) ++unwritable;
-                        fBytes[at + k] = c > 0xFF ? std::uint8_t{'?'} : static_cast<std::uint8_t>(c);
+                        const int b = c < 0x80 ? c : ByteFormByte(c);
+                        if (b < 0) ++unwritable;
+                        fBytes[at + k] = b < 0 ? std::uint8_t{'?'} : static_cast<std::uint8_t>(b);
                     }
                     break;
                 case tfUtf16:
@@ -178,6 +197,8 @@ TLoadReport TParagraphsList::LoadFromStream(TStream& Stream, TTextForm Form, cha
     std::int64_t i = 0;       // next character to look at
     std::int32_t firstInBuffer = Count();
     char16_t pending = 0;  // the first half of a break just seen, which a different second half completes
+    unsigned breakKinds = 0;  // the kinds of the breaks before the last one, one bit each
+    int lastKind = -1;        // the last break's kind, which its second half may still change
     TFontStyles style;     // running static style
     TFontStyles parStyle;  // style at the start of the unfinished paragraph
     bool breakCounted = false;  // the last paragraph added was counted with its break
@@ -286,10 +307,13 @@ TLoadReport TParagraphsList::LoadFromStream(TStream& Stream, TTextForm Form, cha
                     buf[i] = 0;  // the second half of a two-character break
                     ps = ++i;
                     LineBreak = c == kLF ? psbCRLF : psbLFCR;
+                    lastKind = LineBreak;
                     pending = 0;
                     continue;
                 }
                 LineBreak = c == kLF ? psbLF : psbCR;
+                if (lastKind >= 0) breakKinds |= 1u << lastKind;
+                lastKind = LineBreak;
                 pending = c;
                 finishPar(i++, false);
                 continue;
@@ -310,6 +334,9 @@ TLoadReport TParagraphsList::LoadFromStream(TStream& Stream, TTextForm Form, cha
         finished = true;
         finishPar(i, true);
         report.Malformed = reader.Malformed();
+        report.OddByte = reader.OddByte();
+        if (lastKind >= 0) breakKinds |= 1u << lastKind;
+        report.MixedBreaks = std::popcount(breakKinds) > 1;
         if (report.StoppedAtNull) Stream.SetPosition(report.NullPosition);
     } catch (...) {
         // Keep what was read: the unfinished paragraph ends the text if it still fits.

@@ -28,18 +28,20 @@ enum TkpsLineBreak { psbCRLF, psbLFCR, psbCR, psbLF };
 class TParagraphsList;
 using TListProgressEvent = std::function<void(TParagraphsList& Sender)>;
 
-// How a stream holds text: one byte per character (taken as the code unit of its value),
-// UTF-16 little-endian code units, or UTF-8.
+// How a stream holds text: one byte per character (the byte form of Encoding.h), UTF-16
+// little-endian code units, or UTF-8.
 enum TTextForm { tfBytes, tfUtf16, tfUtf8 };
 
 struct TLoadReport {
     bool StoppedAtNull = false;     // a zero character ended the text early
     std::int64_t NullPosition = -1;  // its position in the stream, where the stream was left
     bool Malformed = false;          // UTF-8 that was not well formed; each bad sequence became U+FFFD
+    bool MixedBreaks = false;        // breaks of more than one kind, which a save writes as one
+    bool OddByte = false;            // UTF-16 with a lone last byte, which was left out
 };
 
 struct TSaveReport {
-    // Code units the form cannot hold: above U+00FF in the byte form (written as '?'), unpaired
+    // Code units the form cannot hold: outside the byte form (written as '?'), unpaired
     // surrogates in UTF-8 (written as U+FFFD).
     std::int64_t Unwritable = 0;
 };

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AppPad.h"
 #include "TempFolder.h"
 #include "app/DocumentFile.h"
 #include "platform/Utf16.h"
@@ -28,15 +29,11 @@ void PrintTo(const TFileFormat& f, std::ostream* os) {
 
 namespace {
 
+using test::MakeAppPad;
+using test::TFileSizeLimit;
 using test::TTempFolder;
 using test::TUnprivileged;
 
-// The application's control: static formatting on, as in the main window.
-std::unique_ptr<TKestopad> MakeAppPad() {
-    auto pad = test::MakePad(400);
-    pad->SetStaticFormat(true);
-    return pad;
-}
 
 std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
@@ -78,7 +75,7 @@ TEST(DocumentFile, FilesComeBackByteForByte) {
         {"UTF-16 little-endian", Utf16Bytes(u"Gr\u00FC\u00DFe\r\n\u4E2D\U0001F600\r\n", false), {enUnicode, true, pbCRLF},
          u"Gr\u00FC\u00DFe\r\n\u4E2D\U0001F600\r\n"},
         {"UTF-16 big-endian", Utf16Bytes(u"\u00E9t\u00E9\n\u03A9", true), {enBigEndianUnicode, true, pbLF}, u"\u00E9t\u00E9\r\n\u03A9"},
-        {"bytes that are not UTF-8", "ol\xE9\n\xFF\x80\n", {enANSI, false, pbLF}, u"ol\u00E9\r\n\u00FF\u0080\r\n"},
+        {"bytes that are not UTF-8", "ol\xE9\n\xFF\x80\n", {enANSI, false, pbLF}, u"ol\u00E9\r\n\u00FF\u20AC\r\n"},
         {"empty", "", {enUTF8, false, pbCRLF}, u""},
         {"format codes", "a \x02" "bold\x02 and \x15under\x15\n", {enUTF8, false, pbLF}, u"a \x02" u"bold\x02 and \x15under\x15\r\n"},
     };
@@ -90,6 +87,7 @@ TEST(DocumentFile, FilesComeBackByteForByte) {
         const TOpenedFile opened = OpenDocument(*pad, folder.Path("doc"));
         EXPECT_EQ(opened.Format, c.format);
         EXPECT_FALSE(opened.CutAtZero);
+        EXPECT_TRUE(opened.Changes.empty()) << opened.Changes.front();
         EXPECT_FALSE(pad->Modified());
         EXPECT_EQ(pad->Text(), c.text);
         EXPECT_EQ(CurrentFormat(*pad), opened.Format);
@@ -146,7 +144,7 @@ TEST(DocumentFile, AZeroCharacterCutsTheTextUnlessReplaced) {
         TTempFolder folder;
         folder.Write("doc", c.bytes);
         auto pad = MakeAppPad();
-        pad->NullReplacement = c.replacement;
+        pad->SetNullReplacement(c.replacement);
         const TOpenedFile opened = OpenDocument(*pad, folder.Path("doc"));
         EXPECT_EQ(pad->Text(), c.text);
         EXPECT_EQ(opened.CutAtZero, c.cut);
@@ -172,28 +170,6 @@ TEST(DocumentFile, FailedOpenLeavesTheText) {
         EXPECT_EQ(pad->LineBreak, pbLF);
     }
 }
-
-// Makes write() fail with "File too large" past a size, as a full disk fails it.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        fOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &fOld);
-        rlimit limit = fOld;
-        limit.rlim_cur = bytes;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &fOld);
-        std::signal(SIGXFSZ, fOldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit fOld{};
-    void (*fOldHandler)(int);
-};
 
 TEST(DocumentFile, AFailedSaveLosesNothing) {
     struct TCase {
@@ -367,6 +343,7 @@ TEST(DocumentFile, UnencodableCount) {
         {u"a\xD800" u"b\xDC00", 2, 2, 2},
         {u"\xD83D\xD83D\xDE00 \xDE00", 3, 3, 2},
         {u"\u00E9\r\n\u00E9\r\n\u4E2D\r\n", 1, 3, 0},
+        {u"\u20AC \u0080 \u0081", 1, 3, 0},  // the byte form has the euro sign at 0x80
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::vector<int>(c.text.begin(), c.text.end())));
@@ -387,13 +364,13 @@ std::int64_t ModelUnencodable(std::u16string_view text, TEncodingKind encoding) 
         const char32_t c = pair ? 0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00) : text[i];
         if (pair) ++i;
         const bool lone = c >= 0xD800 && c <= 0xDFFF;
-        n += encoding == enANSI ? c > 0xFF : encoding == enASCII ? c > 0x7F : lone;
+        n += encoding == enANSI ? c > 0xFFFF || ByteFormByte(static_cast<char16_t>(c)) < 0 : encoding == enASCII ? c > 0x7F : lone;
     }
     return n;
 }
 
 TEST(DocumentFile, UnencodableCountMatchesAPlainModelOnRandomTexts) {
-    static const std::u16string pool = u"a \t\u00E9\u00FF\u0100\u4E2D\xD83D\xDE00\xDBFF\xDC00";
+    static const std::u16string pool = u"a \t\u00E9\u00FF\u0100\u4E2D\xD83D\xDE00\xDBFF\xDC00\u20AC\u0080\u0081\u0178";
     std::mt19937 rng(7);
     auto pad = MakeAppPad();
     for (int round = 0; round < 300; ++round) {

@@ -254,9 +254,10 @@ TEST_F(FrmMain, ClicksOnTheModePanelsCycleTheControlsModes) {
 }
 
 TEST_F(FrmMain, TheLineBreakLabelCyclesTheBreakWrittenOnSave) {
-    EXPECT_EQ(LineBreakLabel(), "CRLF");
+    // A new text is written as this system's files are, with LF breaks.
+    EXPECT_EQ(LineBreakLabel(), "LF");
     const std::vector<std::pair<QString, TKestoLineBreak>> cycle = {
-        {"LFCR", pbLFCR}, {"CR", pbCR}, {"LF", pbLF}, {"CRLF", pbCRLF}, {"LFCR", pbLFCR}};
+        {"CRLF", pbCRLF}, {"LFCR", pbLFCR}, {"CR", pbCR}, {"LF", pbLF}, {"CRLF", pbCRLF}};
     for (const auto& [shown, kind] : cycle) {
         ClickLineBreakLabel();
         EXPECT_EQ(LineBreakLabel(), shown);
@@ -359,6 +360,95 @@ TEST_F(FrmMain, AFileKeepsItsLineBreakAndEncodingThroughTheWindow) {
     Pad().SetSelText(u"!");
     Item("Save1").trigger();
     EXPECT_EQ(Bytes(file), "\xc3\xa0 !caf\xc3\xa9\r\nline two\r\n");
+}
+
+// The bar above the text says on opening what a save would change; the first save asks, and
+// a file that another program changed meanwhile is asked about before it is overwritten.
+TEST_F(FrmMain, WhatASaveWouldChangeIsSaidOnOpeningAndAskedOnSaving) {
+    QWidget& bar = Child<QWidget>("OpenWarningBar");
+    struct TCase {
+        const char* What;
+        std::string Bytes;
+        std::string Said;  // in the bar and in the question
+    };
+    const std::vector<TCase> cases = {
+        {"zero", std::string("ab\0cd", 5), "zero character at byte 2"},
+        {"mixed breaks", "a\r\nb\nc", "saving ends them all with LF"},
+        {"a mark and invalid UTF-8", "\xEF\xBB\xBFok\xFF", "not valid UTF-8"},
+        {"an odd UTF-16 size", std::string("\xFF\xFEz\0!", 5), "odd number of bytes"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto file = fFolder / "warned.txt";
+        Write(file, c.Bytes);
+        Window().LoadFile(file.string());
+        EXPECT_TRUE(bar.isVisible());
+        const std::string shown = Child<QLabel>("OpenWarningText").text().toStdString();
+        EXPECT_NE(shown.find(c.Said), std::string::npos) << shown;
+        {
+            TDialogScript script({Press(QMessageBox::No)});
+            Item("Save1").trigger();
+            ASSERT_EQ(script.Messages.size(), 1u);
+            EXPECT_NE(script.Messages[0].find(c.Said), std::string::npos) << script.Messages[0];
+        }
+        EXPECT_EQ(Bytes(file), c.Bytes);
+        EXPECT_TRUE(bar.isVisible());
+        {
+            TDialogScript script({Press(QMessageBox::Yes)});
+            Item("Save1").trigger();
+        }
+        EXPECT_NE(Bytes(file), c.Bytes);
+        EXPECT_FALSE(bar.isVisible());
+        {
+            TDialogScript script({});  // asked once only
+            Item("Save1").trigger();
+        }
+    }
+    // A clean file shows no bar; its close button hides one.
+    Write(fFolder / "clean.txt", "clean\n");
+    Window().LoadFile((fFolder / "clean.txt").string());
+    EXPECT_FALSE(bar.isVisible());
+    Write(fFolder / "warned.txt", "a\nb\r\n");
+    Window().LoadFile((fFolder / "warned.txt").string());
+    EXPECT_TRUE(bar.isVisible());
+    Button("OpenWarningClose").click();
+    EXPECT_FALSE(bar.isVisible());
+
+    // Changed on disk since it was opened: No keeps both, Yes overwrites.
+    Write(fFolder / "clean.txt", "clean\n");
+    Window().LoadFile((fFolder / "clean.txt").string());
+    Pad().SetSelText(u"mine ");
+    Write(fFolder / "clean.txt", "clean\ntheirs\n");
+    {
+        TDialogScript script({Press(QMessageBox::No)});
+        Item("Save1").trigger();
+        ASSERT_EQ(script.Messages.size(), 1u);
+        EXPECT_EQ(script.Messages[0], "\"clean.txt\" changed on disk since it was opened: overwrite?");
+    }
+    EXPECT_EQ(Bytes(fFolder / "clean.txt"), "clean\ntheirs\n");
+    EXPECT_TRUE(Pad().Modified());
+    {
+        TDialogScript script({Press(QMessageBox::Yes)});
+        Item("Save1").trigger();
+    }
+    EXPECT_EQ(Bytes(fFolder / "clean.txt"), "mine clean\n");
+}
+
+// A named file not there yet opens empty with its name, in the form of new files; Save makes it.
+TEST_F(FrmMain, AMissingFileOpensEmptyAndSaveMakesIt) {
+    const auto file = fFolder / "new.txt";
+    Window().OpenFile(file.string());
+    EXPECT_EQ(Window().EditFile(), file.string());
+    EXPECT_EQ(Window().windowTitle(), "Kesto Editor - new.txt <UTF-8>");
+    EXPECT_EQ(Pad().Text(), u"");
+    EXPECT_EQ(LineBreakLabel(), "LF");
+    EXPECT_FALSE(Pad().Modified());
+    Pad().SetSelText(u"a\r\n\u00e9");
+    {
+        TDialogScript script({});  // nothing to ask
+        Item("Save1").trigger();
+    }
+    EXPECT_EQ(Bytes(file), "a\n\xc3\xa9");
 }
 
 TEST_F(FrmMain, TheCloseQueryAsksAboutAModifiedTextAndObeysTheAnswer) {

@@ -9,15 +9,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
+
+#include "TempFolder.h"
 
 namespace {
 
@@ -46,6 +52,13 @@ std::vector<std::string> Listing(const fs::path& Folder) {
     return names;
 }
 
+// The files of a folder but the program's settings folder.
+std::vector<std::string> Files(const fs::path& Folder) {
+    std::vector<std::string> names = Listing(Folder);
+    std::erase(names, "config");
+    return names;
+}
+
 class KestoedInput : public testing::Test {
 protected:
     void SetUp() override {
@@ -61,13 +74,16 @@ protected:
         fs::remove_all(fFolder);
     }
 
-    // Starts kestoed with the file and gives its window the keyboard.
-    void Start(const fs::path& File, const QString& Title) {
+    // Starts kestoed with the file and gives its window the keyboard; As runs it through
+    // another program (setpriv, to run it as another user), in Folder when one is given.
+    void Start(const fs::path& File, const QString& Title, const QStringList& As = {}, const fs::path& Folder = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString((fFolder / "config").string()));
         fProgram.setProcessEnvironment(environment);
-        fProgram.start(KESTO_KESTOED, {QString::fromStdString(File.string())});
+        fProgram.setWorkingDirectory(QString::fromStdString((Folder.empty() ? fs::current_path() : Folder).string()));
+        const QStringList command = As + QStringList{KESTO_KESTOED, QString::fromStdString(File.string())};
+        fProgram.start(command.front(), command.mid(1));
         ASSERT_TRUE(fProgram.waitForStarted()) << fProgram.errorString().toStdString();
         // The caption says the file and its encoding; only its dots need escaping for the search.
         const QString pattern = "^" + QString(Title).replace(".", "\\.") + "$";
@@ -91,10 +107,34 @@ protected:
     void Type(const QString& Text) { Xdo({"type", "--delay", "40", Text}); }
     static void Pause(int Milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds)); }
 
-    // Whether the bytes of the file become Expected within a few seconds.
-    static bool Becomes(const fs::path& File, const std::string& Expected) {
-        for (int i = 0; i < 50 && Bytes(File) != Expected; ++i) Pause(100);
+    // Whether the bytes of the file become Expected within a few seconds (Tenths of them).
+    static bool Becomes(const fs::path& File, const std::string& Expected, int Tenths = 50) {
+        for (int i = 0; i < Tenths && Bytes(File) != Expected; ++i) Pause(100);
         return Bytes(File) == Expected;
+    }
+    // Saves through the menu and answers the question that asks first.
+    void SaveAnswering(const char* Key) {
+        Keys({"alt+f", "s"});
+        Answer(Key);
+    }
+    // Waits for a message box of the program (captioned "Kesto Editor") and answers it.
+    void Answer(const char* Key) {
+        const QString box = Xdo({"search", "--sync", "--onlyvisible", "--name", "^Kesto Editor$"}).trimmed();
+        ASSERT_FALSE(box.isEmpty()) << "a question shows";
+        Xdo({"windowfocus", "--sync", box.split('\n').front()});
+        Keys({Key});
+        Xdo({"windowfocus", "--sync", fWindow});  // no window manager gives the keyboard back
+    }
+    // The save dialog, shown and given the keyboard.
+    void FocusSaveDialog() {
+        const QString dialog = Xdo({"search", "--sync", "--onlyvisible", "--name", "^Kesto Editor - Save$"}).trimmed();
+        ASSERT_FALSE(dialog.isEmpty()) << "the save dialog shows";
+        Xdo({"windowfocus", "--sync", dialog.split('\n').front()});
+    }
+    void Quit() {
+        Xdo({"windowfocus", "--sync", fWindow});
+        Keys({"alt+f", "x"});
+        ASSERT_TRUE(Ends()) << "the program ends";
     }
     bool Ends() { return fProgram.waitForFinished(10000) && fProgram.exitCode() == 0; }
 
@@ -208,6 +248,216 @@ TEST_F(KestoedInput, SaveAsAddsTxtAndASaveIntoALockedFolderLosesNothing) {
     Keys({"alt+n"});
     EXPECT_TRUE(Ends());
     EXPECT_EQ(Bytes(kept), "old\n");
+}
+
+std::string Quoted(const fs::path& Path) { return "'" + Path.string() + "'"; }
+
+fs::path Corpus(const char* Name) {
+    const char* folder = std::getenv("KESTO_CORPUS");
+    return fs::path(folder != nullptr ? folder : "build/corpus") / Name;
+}
+
+TEST_F(KestoedInput, ALargeDeletionIsUndoneAndAnUneditedFileComesBackAsItWas) {
+    // Select All, Delete and Undo on 20 MB of C headers give back every byte.
+    const fs::path big = fFolder / "headers.h";
+    ASSERT_TRUE(fs::exists(Corpus("headers-20mb.h"))) << "the corpus is built first";
+    fs::copy_file(Corpus("headers-20mb.h"), big);
+    const std::string bytes = Bytes(big);
+    ASSERT_NO_FATAL_FAILURE(Start(big, "Kesto Editor - headers.h <UTF-8>"));
+    Keys({"alt+e", "a"});
+    Keys({"Delete"});
+    Keys({"alt+f", "s"});
+    EXPECT_TRUE(Becomes(big, "", 300)) << "the deletion is saved";
+    Keys({"ctrl+z"});
+    Keys({"alt+f", "s"});
+    EXPECT_TRUE(Becomes(big, bytes, 300)) << "the undone deletion is saved: " << Bytes(big).size() << " bytes";
+    Quit();
+
+    // Format codes, stray pairs among them, are saved as they were read.
+    const fs::path codes = fFolder / "codes.txt";
+    const std::string coded = "a\x02\x02" "b\r\nc\x15\x01\x15" "d";
+    std::ofstream(codes, std::ios::binary) << coded;
+    ASSERT_NO_FATAL_FAILURE(Start(codes, "Kesto Editor - codes.txt <UTF-8>"));
+    struct stat before{}, after{};
+    ::stat(codes.c_str(), &before);
+    Keys({"alt+f", "s"});
+    for (int i = 0; i < 50 && (::stat(codes.c_str(), &after) != 0 || after.st_ino == before.st_ino); ++i) Pause(100);
+    EXPECT_NE(after.st_ino, before.st_ino) << "saved";
+    EXPECT_EQ(Bytes(codes), coded);
+    Quit();
+}
+
+TEST_F(KestoedInput, AFileThatASaveWouldChangeIsAskedAboutOnce) {
+    const fs::path file = fFolder / "mixed.txt";
+    const std::string mixed = "one\r\ntwo\nthree\r\nfour\nfive\r\nsix\nseven\r\n";
+    std::ofstream(file, std::ios::binary) << mixed;
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - mixed.txt <UTF-8>"));
+    // No: nothing written.
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering("alt+n"));
+    Pause(500);
+    EXPECT_EQ(Bytes(file), mixed);
+    // Yes: written with one kind of break, the last one read.
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering("alt+y"));
+    const std::string one = "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\nseven\r\n";
+    EXPECT_TRUE(Becomes(file, one)) << Bytes(file);
+    // Asked once: the next save just writes.
+    Type("new ");
+    Keys({"alt+f", "s"});
+    EXPECT_TRUE(Becomes(file, "new " + one)) << Bytes(file);
+    Quit();
+}
+
+TEST_F(KestoedInput, SavesKeepLinksOwnersAndAccessLists) {
+    // A file with two names and an access-control list.
+    const fs::path file = fFolder / "doc.txt", link = fFolder / "other-name.txt";
+    std::ofstream(file, std::ios::binary) << "old\n";
+    fs::create_hard_link(file, link);
+    const bool acl = kesto::test::Shell("setfacl -m u:65534:rw-,g::r--,m::rw- " + Quoted(file)).has_value();
+    const std::optional<std::string> aclBefore = kesto::test::Shell("getfacl --omit-header " + Quoted(file));
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - doc.txt <UTF-8>"));
+    Type("new ");
+    Keys({"alt+f", "s"});
+    EXPECT_TRUE(Becomes(link, "new old\n")) << "the other name sees the new text";
+    EXPECT_EQ(Bytes(file), "new old\n");
+    if (acl)
+        EXPECT_EQ(kesto::test::Shell("getfacl --omit-header " + Quoted(file)), aclBefore);
+    else
+        std::cout << "[  SKIPPED ] the access-control list: setfacl is missing or the file system has none\n";
+    EXPECT_EQ(Files(fFolder), (std::vector<std::string>{"doc.txt", "other-name.txt"}));
+    Quit();
+
+    // Run as the user nobody, on root's file that anyone may write, in a shared folder with the
+    // sticky bit (as the temporary folder is).
+    if (::getuid() != 0) GTEST_SKIP() << "saving as another user: only root can start the program as nobody";
+    const fs::path shared = fFolder / "shared";
+    fs::create_directories(shared);
+    fs::create_directories(fFolder / "config");
+    ::chmod(fFolder.c_str(), 0755);
+    ::chmod(shared.c_str(), 01777);
+    ::chmod((fFolder / "config").c_str(), 0777);
+    const fs::path theirs = shared / "theirs.txt";
+    std::ofstream(theirs, std::ios::binary) << "root's\n";
+    ::chmod(theirs.c_str(), 0666);
+    ASSERT_NO_FATAL_FAILURE(
+        Start(theirs, "Kesto Editor - theirs.txt <UTF-8>", {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}));
+    Type("nobody's ");
+    Keys({"alt+f", "s"});
+    EXPECT_TRUE(Becomes(theirs, "nobody's root's\n")) << Bytes(theirs);
+    struct stat st{};
+    ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "the owner stays";
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(Listing(shared), std::vector<std::string>{"theirs.txt"});
+    Quit();
+}
+
+TEST_F(KestoedInput, WhatAnotherProgramWroteIsNotOverwrittenUnasked) {
+    const fs::path file = fFolder / "shared.txt";
+    std::ofstream(file, std::ios::binary) << "first\n";
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - shared.txt <UTF-8>"));
+    Type("mine ");
+    std::ofstream(file, std::ios::binary | std::ios::app) << "appended by another program\n";
+    const std::string theirs = "first\nappended by another program\n";
+    // No keeps both: their file on disk, this text in the window.
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering("alt+n"));
+    Pause(500);
+    EXPECT_EQ(Bytes(file), theirs);
+    // Yes overwrites.
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering("alt+y"));
+    EXPECT_TRUE(Becomes(file, "mine first\n")) << Bytes(file);
+    Quit();
+}
+
+TEST_F(KestoedInput, ASaveKilledHalfwayLeavesNothingBehindForLong) {
+    // Large enough for a save to take a while.
+    const fs::path file = fFolder / "prose.txt";
+    std::string old;
+    for (int i = 0; old.size() < 20'000'000; ++i) old += "line " + std::to_string(i) + " of a long text that takes a while to save\n";
+    const auto leftCopy = [&] {
+        for (const std::string& name : Listing(fFolder))
+            if (name.starts_with(".prose.txt.kestoed-save-")) return true;
+        return false;
+    };
+    bool caught = false;
+    for (int trial = 0; trial < 5 && !caught; ++trial) {
+        std::ofstream(file, std::ios::binary) << old;
+        ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - prose.txt <UTF-8>"));
+        Type("x");
+        Xdo({"key", "alt+f"});
+        // Killed as soon as its new file shows beside the old one.
+        QProcess key;
+        key.start(KESTO_XDOTOOL, {"key", "s"});
+        for (int i = 0; i < 4000 && !leftCopy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ::kill(static_cast<pid_t>(fProgram.processId()), SIGKILL);
+        fProgram.waitForFinished();
+        key.waitForFinished();
+        caught = leftCopy();  // else the save ended first
+    }
+    ASSERT_TRUE(caught) << "no save was caught halfway";
+    EXPECT_EQ(Bytes(file), old) << "the old file is whole";
+    // The next open clears it.
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - prose.txt <UTF-8>"));
+    EXPECT_EQ(Files(fFolder), std::vector<std::string>{"prose.txt"});
+    Quit();
+}
+
+TEST_F(KestoedInput, NewFilesAreWrittenAsThisSystemsFilesAndSaveAsStaysInTheirFolder) {
+    // Named but not there yet: an empty text with that name; Save makes it, UTF-8 with LF.
+    const fs::path docs = fFolder / "docs", elsewhere = fFolder / "elsewhere";
+    fs::create_directories(docs);
+    fs::create_directories(elsewhere);
+    const fs::path file = docs / "new.txt";
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - new.txt <UTF-8>", {}, elsewhere));
+    Type("one");
+    Keys({"Return"});
+    Type("two");
+    Keys({"alt+f", "s"});
+    EXPECT_TRUE(Becomes(file, "one\ntwo")) << Bytes(file);
+
+    // Save As opens on the document's folder with its name: Return alone names the file itself,
+    // which is there now, so the dialog asks about replacing it.
+    Keys({"alt+f", "a"});
+    ASSERT_NO_FATAL_FAILURE(FocusSaveDialog());
+    Keys({"Return"});
+    ASSERT_NO_FATAL_FAILURE(Answer("alt+y"));
+    EXPECT_EQ(Bytes(file), "one\ntwo");
+    EXPECT_TRUE(Listing(elsewhere).empty());
+
+    // A bare name stays in the document's folder, not the one the program was started in.
+    Keys({"alt+f", "a"});
+    ASSERT_NO_FATAL_FAILURE(FocusSaveDialog());
+    Keys({"ctrl+a"});
+    Type("copy.txt");
+    Keys({"Return"});
+    EXPECT_TRUE(Becomes(docs / "copy.txt", "one\ntwo")) << "saved beside the document";
+    EXPECT_TRUE(Listing(elsewhere).empty());
+    Xdo({"windowfocus", "--sync", fWindow});
+
+    // New: UTF-8 without a mark, LF breaks, also through Save As.
+    Keys({"alt+f", "n"});
+    Type("three");
+    Keys({"Return"});
+    Type("four");
+    Keys({"alt+f", "a"});
+    ASSERT_NO_FATAL_FAILURE(FocusSaveDialog());
+    Keys({"ctrl+a"});
+    Type(QString::fromStdString((docs / "fresh").string()));
+    Keys({"Return"});
+    EXPECT_TRUE(Becomes(docs / "fresh.TXT", "three\nfour")) << Bytes(docs / "fresh.TXT");
+    Quit();
+}
+
+TEST_F(KestoedInput, TheClipboardGetsLfBreaks) {
+    const fs::path file = fFolder / "crlf.txt";
+    std::ofstream(file, std::ios::binary) << "one\r\ntwo\r\n";
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - crlf.txt <UTF-8>"));
+    Keys({"alt+e", "a"});
+    Keys({"ctrl+c"});
+    QProcess xclip;
+    xclip.start(KESTO_XCLIP, {"-selection", "clipboard", "-o"});
+    ASSERT_TRUE(xclip.waitForFinished(10000));
+    EXPECT_EQ(xclip.readAllStandardOutput().toStdString(), "one\ntwo\n");
+    Quit();
 }
 
 }  // namespace

@@ -46,18 +46,34 @@ TEST(Clipboard, CopyPutsTheTextWithOrWithoutCodes) {
     EXPECT_EQ(ToUtf8(pad->Text()), "a\x02" "b\x02 c");
 }
 
+// Other programs of this system read LF breaks; pasting takes every kind.
+TEST(Clipboard, PlainTextGoesOutWithLineFeedsAndComesInWithAnyBreak) {
+    auto pad = PadWith(u"one\r\ntwo\r\n\r\nthree");
+    pad->SelectAll();
+    pad->CopyToClipboard();
+    EXPECT_EQ(Clipboard().Text(), u"one\ntwo\n\nthree");
+    for (const std::u16string pasted : {u"x\ny", u"x\r\ny", u"x\ry", u"x\n\ry"}) {
+        SCOPED_TRACE(ToUtf8(pasted));
+        test::LoadText(*pad, u"ab");
+        PutOnClipboard(pasted);
+        pad->SetSelStart(1);
+        pad->PasteFromClipboard();
+        EXPECT_EQ(pad->Text(), u"ax\r\nyb");
+    }
+}
+
 TEST(Clipboard, ColumnBlocksTravelBetweenControlsAsBlocks) {
     auto from = PadWith(u"a\x02" u"bc\x02" u"d\r\nabcd\r\nab", {kpoBlockSelection});
     from->SetStaticFormat(true);
     test::LoadText(*from, u"a\x02" u"bc\x02" u"d\r\nabcd\r\nab");
     from->SelectBlock(1, 0, 3, 1);
     from->CopyToClipboard();
-    EXPECT_EQ(Clipboard().Text(), u"bc\x02\r\nbc\r\n");
+    EXPECT_EQ(Clipboard().Text(), u"bc\x02\nbc\n");
     EXPECT_EQ(Clipboard().FormatData(kColumnBlockFormat), std::vector<std::uint8_t>{2});
     // Plain means plain for a block as well.
     from->SetOptions(from->Options() + TKestopadOptions{kpoPlainClipboard});
     from->CopyToClipboard();
-    EXPECT_EQ(Clipboard().Text(), u"bc\r\nbc\r\n");
+    EXPECT_EQ(Clipboard().Text(), u"bc\nbc\n");
 
     struct TCase {
         const char* Name;

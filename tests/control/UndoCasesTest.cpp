@@ -544,3 +544,124 @@ TEST(UndoCases, TypingOverAColumnBlockIsOneStep) {
 
 }  // namespace
 }  // namespace kesto
+
+namespace kesto {
+namespace {
+
+struct TStreamRec {
+    std::int32_t Start, Stop, Group;
+    std::u16string Text;
+};
+
+// A history in the stream form, as another program may have written it.
+std::vector<std::uint8_t> HistoryBytes(std::int32_t Level, const std::vector<TStreamRec>& Recs) {
+    std::vector<std::uint8_t> bytes;
+    const auto put32 = [&](std::int32_t v) {
+        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
+    };
+    const auto put16 = [&](char16_t v) {
+        bytes.push_back(static_cast<std::uint8_t>(v));
+        bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    put32(Level);
+    put32(static_cast<std::int32_t>(Recs.size()));
+    for (const TStreamRec& r : Recs) {
+        put32(static_cast<std::int32_t>(r.Text.size()) + 13);
+        for (const std::int32_t v : {r.Start, r.Stop, r.Group}) {
+            put16(static_cast<char16_t>(v));
+            put16(static_cast<char16_t>(static_cast<std::uint32_t>(v) >> 16));
+        }
+        for (int k = 0; k < 6; ++k) put16(0);
+        for (const char16_t c : r.Text) put16(c);
+        put16(0);
+    }
+    return bytes;
+}
+
+void LoadHistory(TKestopad& pad, const std::vector<std::uint8_t>& bytes) {
+    TPointerStream in(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    pad.LoadUndo(in);
+}
+
+// Every record starts at or before its stop, and what SaveUndo writes LoadUndo takes.
+void ExpectLoadableHistory(TKestopad& pad, const std::string& what) {
+    for (std::int32_t i = 0; i < pad.UndoCount(); ++i)
+        ASSERT_LE(pad.UndoHistory().At(i).Start(), pad.UndoHistory().At(i).Stop()) << what << ", record " << i;
+    auto other = PadWith(pad.Text());
+    const std::vector<std::uint8_t> saved = SavedUndo(pad);
+    ASSERT_NO_THROW(LoadHistory(*other, saved)) << what;
+}
+
+TEST(UndoCases, LoadedRecordsInsideABreakOrAtTheLastGroup) {
+    constexpr std::int32_t kLast = INT32_MAX;
+    struct TCase {
+        const char* What;
+        std::vector<TStreamRec> Recs;
+        std::u16string Undone;                // after one Undo
+        std::vector<std::u16string> Further;  // after each further Undo
+    };
+    const TCase cases[] = {
+        {"a deletion that starts between CR and LF", {{3, 5, 0, u""}}, u"abd", {}},
+        {"an insertion between CR and LF", {{3, 3, 0, u"x"}}, u"abx\r\ncd", {}},
+        {"a stop between CR and LF", {{1, 3, 0, u"Q"}}, u"aQ\r\ncd", {}},
+        {"the last group id: new locks are steps of their own", {{0, 1, kLast, u"A"}, {1, 2, kLast, u"B"}}, u"ab\r\ncd!",
+         {u"ab\r\ncd", u"AB\r\ncd"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto pad = PadWith(u"ab\r\ncd");
+        LoadHistory(*pad, HistoryBytes(static_cast<std::int32_t>(c.Recs.size()), c.Recs));
+        ExpectLoadableHistory(*pad, "loaded");
+        std::u16string edited = pad->Text();
+        if (c.Recs.front().Group == kLast) {
+            // No lock's new id can be one past the largest.
+            for (const char16_t* typed : {u"!", u"?"}) {
+                pad->BeginUpdate();
+                Replace(*pad, pad->CharCount(), pad->CharCount(), typed);
+                pad->EndUpdate();
+            }
+            edited = pad->Text();
+            EXPECT_EQ(edited, u"ab\r\ncd!?");
+        }
+        pad->Undo();
+        EXPECT_EQ(ToUtf8(pad->Text()), ToUtf8(c.Undone));
+        ExpectLoadableHistory(*pad, "undone");
+        for (const std::u16string& further : c.Further) {
+            pad->Undo();
+            EXPECT_EQ(ToUtf8(pad->Text()), ToUtf8(further));
+        }
+        EXPECT_FALSE(pad->CanUndo());
+        while (pad->CanRedo()) pad->Redo();
+        EXPECT_EQ(ToUtf8(pad->Text()), ToUtf8(edited));
+        ExpectLoadableHistory(*pad, "redone");
+        ExpectConsistent(*pad, "redone");
+    }
+}
+
+// Histories with positions anywhere, breaks included: every replay leaves records that start
+// at or before their stops and a stream that loads again.
+TEST(UndoCases, RandomLoadedHistoriesReplayIntoLoadableOnes) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 60; ++round) {
+        const std::string what = "round " + std::to_string(round);
+        auto pad = PadWith(u"ab\r\ncd\r\n\r\nef\rg\nh");
+        std::vector<TStreamRec> recs;
+        for (std::size_t n = 1 + rng() % 5; n > 0; --n) {
+            const auto start = static_cast<std::int32_t>(rng() % 18);
+            recs.push_back({start, start + static_cast<std::int32_t>(rng() % 4), static_cast<std::int32_t>(rng() % 2),
+                            rng() % 2 != 0 ? u"" : (rng() % 2 != 0 ? u"\r\n" : u"x")});
+        }
+        LoadHistory(*pad, HistoryBytes(static_cast<std::int32_t>(rng() % (recs.size() + 1)), recs));
+        for (int step = 0; step < 12; ++step) {
+            if (rng() % 2 != 0)
+                pad->Undo();
+            else
+                pad->Redo();
+            ExpectLoadableHistory(*pad, what + " step " + std::to_string(step));
+            ExpectConsistent(*pad, what);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kesto

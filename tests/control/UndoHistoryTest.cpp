@@ -189,17 +189,28 @@ TEST(UndoHistory, SpaceLimit) {
     EXPECT_EQ(h.MaxSpace(), 28);
     ExpectConsistent(h);
 
-    // A new record pushes out the oldest, and one larger than the limit pushes out everything.
+    // A new record pushes out the oldest; one larger than the limit pushes out all the others
+    // and stays, so the newest step can always be undone.
     h.RecordEdit(5, u"abc", 8, 0, 6);
     EXPECT_EQ(Starts(h), (std::vector<std::int32_t>{5}));
     h.RecordEdit(0, std::u16string(18, u'x'), 18, 0, 1);
-    EXPECT_EQ(h.Count(), 0);
-    EXPECT_EQ(h.Level(), 0);
-    EXPECT_EQ(h.TotalSize(), 0);
+    EXPECT_EQ(Starts(h), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(h.Level(), 1);
+    EXPECT_EQ(h.TotalSize(), 31);
+    // A step of several records (one group) stays whole; lowering the limit keeps it too.
+    h.RecordEdit(40, u"", 40, 7, 41);
+    h.RecordEdit(50, std::u16string(10, u'y'), 50, 7, 51);
+    h.RecordEdit(60, std::u16string(10, u'z'), 60, 7, 61);
+    EXPECT_EQ(Starts(h), (std::vector<std::int32_t>{40, 50, 60}));
+    h.SetMaxSpace(1);
+    EXPECT_EQ(Starts(h), (std::vector<std::int32_t>{40, 50, 60}));
+    EXPECT_FALSE(h.IsIncomplete(2));
+    ExpectConsistent(h);
 
     h.SetMaxSpace(0);
+    const std::int64_t before = h.TotalSize();
     h.RecordEdit(0, std::u16string(100, u'x'), 100, 0, 1);
-    EXPECT_EQ(h.TotalSize(), 113);
+    EXPECT_EQ(h.TotalSize(), before + 113);
 }
 
 // The rules written out plainly, on a list of values.
@@ -221,9 +232,15 @@ struct TModel {
         Recs.erase(Recs.begin() + i);
         if (i < Level) --Level;
     }
+    // Where the newest undoable step (its group) begins.
+    std::int32_t NewestStep() const {
+        std::int32_t i = Level - 1;
+        while (i > 0 && Recs[i].Group != 0 && Recs[i - 1].Group == Recs[i].Group) --i;
+        return std::max(i, 0);
+    }
     void FitSpace(std::int64_t limit) {
         while (Total() > limit && static_cast<std::int32_t>(Recs.size()) > Level) Recs.pop_back();
-        while (Total() > limit && !Recs.empty()) EraseOldest(1);
+        while (Total() > limit && NewestStep() > 0) EraseOldest(1);
     }
     void SetMaxLevel(std::int32_t v) {
         if (v >= 0) {

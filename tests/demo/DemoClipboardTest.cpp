@@ -115,7 +115,7 @@ TEST_F(DemoClipboard, AColumnBlockGoesFromOneControlToAnotherAsABlock) {
     ASSERT_NO_FATAL_FAILURE(FocusPad(0));
     Pad(0).SelectBlock(1, 0, 3, 1);
     ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+c"}));
-    EXPECT_EQ(ClipboardSeenByXclip(), QByteArray("bc\r\nfg\r\n"));
+    EXPECT_EQ(ClipboardSeenByXclip(), QByteArray("bc\nfg\n"));  // LF, as other programs here read text
     EXPECT_TRUE(ClipboardSeenByXclip("TARGETS").contains("text/x-qscintilla-rectangular"));
 
     ASSERT_NO_FATAL_FAILURE(FocusPad(1));

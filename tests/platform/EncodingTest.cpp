@@ -37,12 +37,15 @@ TEST(Encoding, KnownByteForms) {
     EXPECT_EQ(TEncoding(enUTF7).Decode(Bytes("+ZeVnLIqe-")), u"\u65E5\u672C\u8A9E");
     EXPECT_EQ(TEncoding(enUTF7).Decode(Bytes("A+ImIDkQ.")), u"A\u2262\u0391.");
     EXPECT_EQ(TEncoding(enUTF7).Encode(u"1+1"), Bytes("1+-1"));
+    // The single-byte forms are Windows-1252; its five undefined bytes stand for themselves.
+    EXPECT_EQ(TEncoding(enANSI).Decode(Bytes("\x80\x81\x93\x9F\xE9")), u"\u20AC\u0081\u201C\u0178\u00E9");
+    EXPECT_EQ(TEncoding(enANSI).Encode(u"\u20AC\u0081\u201C\u0178\u00E9"), Bytes("\x80\x81\x93\x9F\xE9"));
 }
 
 TEST(Encoding, WhatCannotBeWrittenIsCounted) {
     std::int64_t lost = 0;
-    EXPECT_EQ(TEncoding(enANSI).Encode(u"a\u4E00b", &lost), Bytes("a?b"));
-    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(TEncoding(enANSI).Encode(u"a\u4E00b\u0080", &lost), Bytes("a?b?"));
+    EXPECT_EQ(lost, 2);  // U+0080 is not the byte 0x80, which is the euro sign
     EXPECT_EQ(TEncoding(enUTF8).Encode(std::u16string(1, u'\xD800') + u"x", &lost), Bytes("\xEF\xBF\xBDx"));
     EXPECT_EQ(lost, 1);
     TEncoding(enUTF8).Encode(u"\U0001F600", &lost);

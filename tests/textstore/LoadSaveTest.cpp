@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/Encoding.h"
 #include "platform/headless/ManualClock.h"
 #include "support/StoreBuilder.h"
 #include "support/StoreInvariants.h"
@@ -150,17 +153,91 @@ TEST(LoadSave, Utf8IsDecodedOnTheWay) {
     EXPECT_EQ(loaded.report.NullPosition, 8);
 }
 
-TEST(LoadSave, ByteFormIsCodeUnitsUpTo255) {
+// The byte form reads Windows-1252: the 27 characters it has at 0x80-0x9F, and every other
+// byte as the code unit of its value; every byte but the zero that ends a text and the two
+// breaks comes back as it was, and a character it lacks is written as '?' and counted.
+TEST(LoadSave, ByteFormIsWindows1252AndEveryByteComesBack) {
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+        if (b != 10 && b != 13) bytes += static_cast<char>(b);
     Loaded loaded;
-    Load(loaded, "\xE9\x41", true);
-    EXPECT_EQ(test::ParagraphTexts(loaded.list)[0], u"\u00E9A");
+    Load(loaded, bytes, true);
+    const std::u16string text = test::ParagraphTexts(loaded.list)[0];
+    ASSERT_EQ(text.size(), bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(bytes[i]);
+        EXPECT_EQ(text[i], ByteFormUnit(b)) << int{b};
+        EXPECT_EQ(ByteFormByte(text[i]), b) << int{b};
+    }
+    EXPECT_EQ(text.substr(0x80 - 3, 4), u"€‚ƒ");  // less 0, LF and CR before them
+    TMemoryStream out;
+    EXPECT_EQ(loaded.list.SaveToStream(out, true, false, false, loaded.lineBreak, nullptr, 300).Unwritable, 0);
+    EXPECT_EQ(Contents(out), bytes);
+
+    // The zero ends the text where it stands; the breaks are the next test's.
+    Load(loaded, "a\0b"s, true);
+    EXPECT_TRUE(loaded.report.StoppedAtNull);
+    EXPECT_EQ(test::FlatText(loaded.list), u"a");
 
     TParagraphsList list;
-    test::FillStore(list, {u"a\u4E00\u00FF"});
-    TMemoryStream out;
-    const TSaveReport report = list.SaveToStream(out, true, false, false, psbCRLF, nullptr, 300);
-    EXPECT_EQ(Contents(out), "a?\xFF");  // never a stray NUL or code in the file
-    EXPECT_EQ(report.Unwritable, 1);
+    test::FillStore(list, {u"a\u4E00\u00FF\u20AC\u0080\u0081"});
+    TMemoryStream written;
+    const TSaveReport report = list.SaveToStream(written, true, false, false, psbCRLF, nullptr, 300);
+    EXPECT_EQ(Contents(written), "a?\xFF\x80?\x81");  // never a stray NUL or code in the file
+    EXPECT_EQ(report.Unwritable, 2);
+}
+
+// Every sequence of up to three breaks of the four kinds: one kind comes back byte for byte,
+// a mix is reported and saved with the last kind.
+TEST(LoadSave, EveryMixOfBreaks) {
+    static const std::string kBreaks[4] = {"\r\n", "\n\r", "\r", "\n"};  // in the order of TkpsLineBreak
+    for (int length = 1; length <= 3; ++length) {
+        int sequences = 1;
+        for (int k = 0; k < length; ++k) sequences *= 4;
+        for (int n = 0; n < sequences; ++n) {
+            std::vector<int> kinds;
+            for (int k = 0, rest = n; k < length; ++k, rest /= 4) kinds.push_back(rest % 4);
+            std::string bytes = "p0", same = "p0";
+            for (int k = 0; k < length; ++k) {
+                const std::string text = "p" + std::to_string(k + 1);
+                bytes += kBreaks[kinds[k]] + text;
+                same += kBreaks[kinds.back()] + text;
+            }
+            SCOPED_TRACE(testing::PrintToString(kinds));
+            const bool mixed = std::any_of(kinds.begin(), kinds.end(), [&](int k) { return k != kinds.front(); });
+            for (const TTextForm form : {tfBytes, tfUtf8, tfUtf16}) {
+                const std::string input = form == tfUtf16 ? Utf16Bytes(std::u16string(bytes.begin(), bytes.end())) : bytes;
+                TMemoryStream stream = StreamOf(input);
+                Loaded loaded;
+                loaded.report = loaded.list.LoadFromStream(stream, form, 0, false, loaded.lineBreak, nullptr, 300);
+                EXPECT_EQ(loaded.list.Count(), length + 1);
+                EXPECT_EQ(loaded.lineBreak, static_cast<TkpsLineBreak>(kinds.back()));
+                EXPECT_EQ(loaded.report.MixedBreaks, mixed);
+                TMemoryStream out;
+                loaded.list.SaveToStream(out, form, false, false, loaded.lineBreak, nullptr, 300);
+                const std::string expected = mixed ? same : bytes;
+                EXPECT_EQ(Contents(out), form == tfUtf16 ? Utf16Bytes(std::u16string(expected.begin(), expected.end())) : expected);
+            }
+        }
+    }
+    // Breaks around empty paragraphs: CR CR is two breaks of one kind, CR CR LF two of two kinds.
+    for (const auto& [bytes, mixed] : std::vector<std::pair<std::string, bool>>{
+             {"a\r\rb", false}, {"a\n\n\nb", false}, {"a\r\n\r\n", false}, {"a\r\r\nb", true}, {"\n\r\n", true}}) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        Loaded loaded;
+        Load(loaded, bytes, true);
+        EXPECT_EQ(loaded.report.MixedBreaks, mixed);
+    }
+}
+
+// A UTF-16 stream with a lone last byte says so: that byte is no character and is not kept.
+TEST(LoadSave, AnOddUtf16ByteIsReported) {
+    for (const auto& [bytes, odd] : std::vector<std::pair<std::string, bool>>{{"a\0b"s, true}, {"a\0b\0"s, false}, {"a"s, true}}) {
+        TMemoryStream stream = StreamOf(bytes);
+        Loaded loaded;
+        loaded.report = loaded.list.LoadFromStream(stream, tfUtf16, 0, false, loaded.lineBreak, nullptr, 300);
+        EXPECT_EQ(loaded.report.OddByte, odd) << testing::PrintToString(bytes);
+    }
 }
 
 TEST(LoadSave, StartStylesRunAcrossParagraphs) {
