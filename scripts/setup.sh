@@ -11,6 +11,8 @@ packages=(
   xvfb xauth xdotool xclip e2fsprogs
   # benchmark inputs and peers only, never product dependencies
   fpc-source cmake-doc libqscintilla2-qt6-dev
+  # test tools only: the fuzz targets' compiler, libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 missing=()
