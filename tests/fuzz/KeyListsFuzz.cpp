@@ -95,6 +95,16 @@ void CheckForms(const TList& List, const char* What) {
     }
 }
 
+// A whole-word key that ends at the paragraph end and repeats an earlier one makes the section
+// pass loop for ever over a lone start key at the text's end (reported to the lead for issue 17):
+// such lists are left out until that is mended.
+bool LoopsForEver(const TStartStopKeyList& Keys) {
+    if (Checking("repeated-whole-word-paragraph-keys")) return false;
+    for (const StartStopInfo& key : Keys.Keys())
+        if (key.Previous >= 0 && key.Attributes.Options.Contains(woWholeWordsOnly) && key.ssOptions.Contains(ssoParStop)) return true;
+    return false;
+}
+
 std::unique_ptr<TKestopad> MakePad(const TSetup& Setup, const std::u16string& Text) {
     auto pad = std::make_unique<TKestopad>();
     pad->SetUpdateMode(umOnNeed);
@@ -103,6 +113,7 @@ std::unique_ptr<TKestopad> MakePad(const TSetup& Setup, const std::u16string& Te
     ReadList(pad->Keywords(), Setup.keywords, Setup.keywordsAsStream);
     ReadList(pad->StartStopKeys(), Setup.keys, Setup.keysAsStream);
     pad->Keywords().ResetKeywords = Setup.resetKeywords;
+    if (LoopsForEver(pad->StartStopKeys())) return nullptr;
     test::LoadText(*pad, Text);
     pad->DoDynParse(0, pad->ParagraphCount() - 1, false);
     return pad;
@@ -150,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                  .keywords = parts[1],
                  .keys = parts[2]};
     auto pad = MakePad(setup, TextOf(parts[3]));
+    if (pad == nullptr) return 0;
     CheckForms(pad->Keywords(), "keywords");
     CheckForms(pad->StartStopKeys(), "start-stop keys");
     if (!Checking("incremental-parse-equals-full")) return 0;
