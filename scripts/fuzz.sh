@@ -37,6 +37,8 @@ cmake --build "$tree" -j "$jobs" --target fuzz
 bench/corpus.sh build/corpus >/dev/null
 rm -rf "$tree/seeds"
 KESTO_CORPUS=build/corpus QT_QPA_PLATFORM=offscreen "$tree/tests/fuzz/fuzz_seeds" "$tree/seeds" 2>/dev/null
+# Inputs that once broke a property run first, every time.
+for dir in tests/fuzz/regressions/*/; do cp "$dir"* "$tree/seeds/$(basename "$dir")/"; done
 mapfile -t pictures < <(dpkg -L qt6-base-dev cmake-data cmake-doc 2>/dev/null | grep -E '\.(png|gif|jpe?g|bmp|ico|xpm)$' | sort)
 copied=0
 for f in "${pictures[@]}"; do
