@@ -24,8 +24,10 @@ std::unique_ptr<TKestopad> MakePad(TChoices& Choices, const std::u16string& Text
     for (int n = Choices.Byte() % 3; n > 0; --n) {
         const std::int32_t a = static_cast<std::int32_t>(Choices.Below(static_cast<std::uint32_t>(pad->CharCount()) + 1));
         const std::int32_t b = static_cast<std::int32_t>(Choices.Below(static_cast<std::uint32_t>(pad->CharCount()) + 1));
-        pad->SetDynStyle(a, b, TFontStyles::FromBits(Choices.Byte() & 0x3F), false, Choices.Byte(), 0, clNone,
-                         static_cast<TColor>(Choices.Byte()), Choices.Flag());
+        const TFontStyles style = TFontStyles::FromBits(Choices.Byte() & 0x3F);
+        const std::int32_t context = Choices.Byte();
+        const auto color = static_cast<TColor>(Choices.Byte());
+        pad->SetDynStyle(a, b, style, false, context, 0, clNone, color, Choices.Flag());
         RequireConsistent(*pad, "after SetDynStyle(" + std::to_string(a) + ", " + std::to_string(b) + ")");
     }
     return pad;
