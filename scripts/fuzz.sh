@@ -15,7 +15,7 @@ targets=(load_save undo_stream key_lists dyn_text block_paste picture)
 usage() { echo "usage: scripts/fuzz.sh TARGET|all SECONDS (targets: ${targets[*]})" >&2; exit 2; }
 [ $# -eq 2 ] || usage
 which=$1 seconds=$2
-[[ $seconds =~ ^[0-9]+$ ]] || usage
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || usage  # 0 would be no limit to libFuzzer
 if [ "$which" = all ]; then
   chosen=("${targets[@]}")
 else
@@ -67,12 +67,12 @@ run_target() {
   if ASAN_OPTIONS=$asan "$tree/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 "${limits[@]}" -print_final_stats=1 \
       -artifact_prefix="$tree/findings/$t/" "$tree/inputs/$t" "$tree/seeds/$t" >"$log" 2>&1; then
     local done_line runs
-    done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1)
+    done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true)
     runs=$(sed -n 's/^stat::number_of_executed_units: //p' "$log")
     echo "fuzz $t: no finding in ${seconds} s, $runs executions, $(echo "$done_line" | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[0-9a-zA-Z]+')"
   else
     echo "fuzz $t: FINDING (log $log, input in $tree/findings/$t/):"
-    grep -E -A3 'property broken|ERROR: (Address|Undefined|Leak)Sanitizer|runtime error|ERROR: libFuzzer' "$log" | head -n 12
+    grep -E -A3 'property broken|ERROR: (Address|Undefined|Leak)Sanitizer|runtime error|ERROR: libFuzzer' "$log" | head -n 12 || true
     return 1
   fi
 }
