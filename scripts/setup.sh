@@ -15,6 +15,8 @@ packages=(
   acl
   # benchmark inputs and peers only, never product dependencies
   fpc-source cmake-doc libqscintilla2-qt6-dev
+  # test tools only: the fuzz targets' compiler, libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs every test: once in the release tree, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then every fuzz target for a short while in
+# a clang tree of its own (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,3 +18,10 @@ for kind in release asan; do
   echo "== $kind tests"
   ctest --test-dir "build/$kind" --output-on-failure -j "${KESTO_JOBS:-$(nproc)}"
 done
+
+echo "== fuzz targets"
+if command -v clang++ >/dev/null; then
+  scripts/fuzz.sh all 30
+else
+  echo "fuzz targets skipped: clang++ is not installed"
+fi

@@ -91,8 +91,14 @@ void TKestopad::SetDynStyle(TKestoNavigator& Start, TKestoNavigator& Stop, TFont
     rec.Foregnd = Foregnd;
     rec.Context = Context;
     rec.Cursor = Cursor;
-    const std::int32_t low = std::min(Start.Pos(), Stop.Pos());
-    const std::int32_t highPar = std::max(Start.ParNumber(), Stop.ParNumber());
+    // Between a CR and its LF there is no character to hold a record: the range takes the
+    // whole break, as an edit does.
+    TKestoNavigator& first = Start.Pos() <= Stop.Pos() ? Start : Stop;
+    TKestoNavigator& last = &first == &Start ? Stop : Start;
+    if (first.ParOffset() > ParGetLength(first.Par())) first.SetParOffset(ParGetLength(first.Par()));
+    if (last.ParOffset() > ParGetLength(last.Par())) last.SetPos(last.Pos() + 1);
+    const std::int32_t low = first.Pos();
+    const std::int32_t highPar = last.ParNumber();
     ApplyDynRange(*fParagraphs, Start, Stop, rec, true, true);
     ForgetNavIndexes(fNavigators, low, highPar);
     if (fLockedCount == 0) UpdateAfterChange();

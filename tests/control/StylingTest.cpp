@@ -6,6 +6,7 @@
 
 #include "platform/Utf16.h"
 #include "support/PadFixture.h"
+#include "support/StoreInvariants.h"
 #include "textstore/StyleCodes.h"
 
 namespace kesto {
@@ -91,28 +92,8 @@ TEST(Styling, StaticCommandsWrapTheSelectionInAPairOfCodes) {
     EXPECT_EQ(ToUtf8(pad->Text()), "abc");
 }
 
-// The look of the character at each position of a range: what painting takes from the attribute.
-struct TLook {
-    bool Active;
-    std::uint8_t Style;
-    TColor Back, Fore;
-    std::int32_t Context;
-    std::int16_t Cursor;
-    friend bool operator==(const TLook&, const TLook&) = default;
-};
-
-std::vector<TLook> Looks(TKestopad& pad, std::int32_t start, std::int32_t stop) {
-    std::vector<TLook> looks;
-    TKestoNavigator nav(&pad);
-    for (std::int32_t i = start; i < stop; ++i) {
-        nav.SetPos(i);
-        nav.RightOfDyn();
-        const DynInfoRec r = nav.DynAttr();
-        looks.push_back(r.IsActive() ? TLook{true, static_cast<std::uint8_t>(r.DynStyle & 0x3F), r.Backgnd, r.Foregnd, r.Context, r.Cursor}
-                                     : TLook{false, 0, 0, 0, 0, 0});  // an inactive record's fields paint nothing
-    }
-    return looks;
-}
+using test::Looks;
+using test::TLook;
 
 TEST(Styling, FixedAttributesAreLaidAndTakenAway) {
     auto pad = test::MakePad(400);
@@ -153,6 +134,15 @@ TEST(Styling, FixedAttributesAreLaidAndTakenAway) {
     const TLook none{false, 0, 0, 0, 0, 0};
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], i >= 13 && i < 15 ? none : before[i]) << i;
     EXPECT_NO_THROW(pad->CheckIntegrity());
+
+    // An end between a CR and its LF takes the whole break: no record stands past a paragraph.
+    test::LoadText(*pad, u"\r\n\x01\r\nz");
+    pad->SetDynStyle(2, 4, {fsBold}, false, 0, 0, clNone, clNone, false);
+    EXPECT_STORE_OK(pad->IParList());
+    EXPECT_EQ(test::DynamicAttributes(*pad, 1).records.size(), 1u);
+    EXPECT_TRUE(test::DynamicAttributes(*pad, 2).records.front().DynOffset == 0 && !test::DynamicAttributes(*pad, 2).records.front().IsActive());
+    pad->SetDynStyle(4, 1, {fsItalic}, false, 0, 0, clNone, clNone, false);
+    EXPECT_STORE_OK(pad->IParList());
 }
 
 TEST(Styling, ClearingAFoldedSectionShowsItsTextAgain) {

@@ -81,4 +81,17 @@ std::u16string ParagraphText(TKestopad& pad, std::int32_t par) {
     return {p->ParText, static_cast<std::size_t>(ParGetLength(p))};
 }
 
+std::vector<TLook> Looks(TKestopad& pad, std::int32_t start, std::int32_t stop) {
+    std::vector<TLook> looks;
+    TKestoNavigator nav(&pad);
+    for (std::int32_t i = start; i < stop; ++i) {
+        nav.SetPos(i);
+        nav.RightOfDyn();
+        const DynInfoRec r = nav.DynAttr();
+        looks.push_back(r.IsActive() ? TLook{true, static_cast<std::uint8_t>(r.DynStyle & 0x3F), r.Backgnd, r.Foregnd, r.Context, r.Cursor}
+                                     : TLook{false, 0, 0, 0, 0, 0});  // an inactive record's fields paint nothing
+    }
+    return looks;
+}
+
 }  // namespace kesto::test

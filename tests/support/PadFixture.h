@@ -48,4 +48,15 @@ TDynamicAttributes DynamicAttributes(TKestopad& pad, std::int32_t par);
 
 std::u16string ParagraphText(TKestopad& pad, std::int32_t par);
 
+// The look of the character at each position of a range: what painting takes from the attribute.
+struct TLook {
+    bool Active;
+    std::uint8_t Style;
+    TColor Back, Fore;
+    std::int32_t Context;
+    std::int16_t Cursor;
+    friend bool operator==(const TLook&, const TLook&) = default;
+};
+std::vector<TLook> Looks(TKestopad& pad, std::int32_t start, std::int32_t stop);
+
 }  // namespace kesto::test
