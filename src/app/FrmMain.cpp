@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QToolButton>
 #include <QUrl>
@@ -18,7 +19,11 @@
 
 namespace kesto::app {
 
-TFrmMain::TFrmMain() : fKestopad1(std::make_unique<TKestopad>()) {
+TFrmMain::TFrmMain()
+    : fKestopad1(std::make_unique<TKestopad>()),
+      fErrorMessages([this](const std::exception& e) {
+          QMessageBox::critical(this, "Kesto Editor", QString::fromStdString(e.what()));
+      }) {
     setObjectName("FrmMain");
     SetupKestopad();
     BuildMenus();

@@ -7,6 +7,7 @@
 
 #include "app/DocumentFile.h"
 #include "control/Kestopad.h"
+#include "platform/ErrorHandler.h"
 
 class QAbstractButton;
 class QAction;
@@ -136,6 +137,8 @@ private:
     void TextChanged();
 
     std::unique_ptr<TKestopad> fKestopad1;  // goes before the window deletes its widgets
+    // An error no command took is shown in a message box while the window stands.
+    TScopedErrorHandler fErrorMessages;
     std::string fEditFile;
     std::string fCutAtZeroFile;  // the file whose text was read only up to a zero character
     TPicture fSavedVantorBmp;
