@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
   xvfb xauth xdotool xclip e2fsprogs
+  # tests only: reading the PDF pages the printer writes
+  poppler-utils
   # benchmark inputs and peers only, never product dependencies
   fpc-source cmake-doc libqscintilla2-qt6-dev
 )
