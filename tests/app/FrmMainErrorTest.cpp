@@ -4,9 +4,7 @@
 // goes on taking keys and commands, with nothing of the text lost.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -25,19 +23,6 @@
 
 namespace kesto {
 namespace {
-
-// Pixels of the rectangle that differ from its most common colour.
-int Ink(const QImage& Shot, const QRect& Area) {
-    std::map<QRgb, int> counts;
-    for (int y = Area.top(); y <= Area.bottom(); ++y)
-        for (int x = Area.left(); x <= Area.right(); ++x) ++counts[Shot.pixel(x, y)];
-    int most = 0, total = 0;
-    for (const auto& [colour, count] : counts) {
-        most = std::max(most, count);
-        total += count;
-    }
-    return total - most;
-}
 
 // Watches for a message box. When one shows (inside its own event loop), it writes down the
 // box's caption and text, keeps a screenshot of it, and closes it with a real Return key.
@@ -86,17 +71,7 @@ protected:
 
     TKestopad& Pad() { return fWindow->Kestopad1(); }
 
-    // Runs xdotool while the window goes on handling its events, then gives it a moment to
-    // read the input.
-    void Xdo(const QStringList& Arguments) {
-        QProcess xdotool;
-        xdotool.start(KESTO_XDOTOOL, Arguments);
-        ASSERT_TRUE(xdotool.waitForStarted()) << xdotool.errorString().toStdString();
-        ASSERT_TRUE(test::Pump([&] { return xdotool.state() == QProcess::NotRunning; })) << "xdotool did not finish";
-        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
-        const auto pause = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        test::Pump([&] { return std::chrono::steady_clock::now() >= pause; });
-    }
+    static void Xdo(const QStringList& Arguments) { test::RunPumping(KESTO_XDOTOOL, Arguments); }
     // With no window manager, the keyboard goes back to the window by hand after a dialog.
     void FocusTheWindow() {
         ASSERT_NO_FATAL_FAILURE(Xdo({"windowfocus", "--sync", QString::number(fWindow->winId())}));
@@ -138,7 +113,7 @@ TEST_F(FrmMainErrors, AKeyOrCommandThatRaisesShowsTheMessageAndTheWindowKeepsWor
                 << "the message showed and was closed";
             EXPECT_EQ(watch.Caption, "Kesto Editor");
             EXPECT_EQ(watch.Text, "Text too long");
-            EXPECT_GT(Ink(watch.Shot, watch.Shot.rect()), 200) << "the message box is on the screen";
+            EXPECT_GT(test::Ink(watch.Shot, watch.Shot.rect()), 200) << "the message box is on the screen";
         }
         ASSERT_NO_FATAL_FAILURE(FocusTheWindow());
         ASSERT_NO_FATAL_FAILURE(Xdo({"type", "--delay", "40", c.TypedAfter}));
@@ -156,9 +131,3 @@ TEST_F(FrmMainErrors, AKeyOrCommandThatRaisesShowsTheMessageAndTheWindowKeepsWor
 
 }  // namespace
 }  // namespace kesto
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
