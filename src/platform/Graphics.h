@@ -45,7 +45,8 @@ public:
 
     // Whether text measures alike in both: the colour aside, they are the same.
     bool SameShape(const TFont& other) const {
-        return fName == other.fName && fSize == other.fSize && fStyle == other.fStyle && fPixelsPerInch == other.fPixelsPerInch;
+        return fName == other.fName && fSize == other.fSize && fStyle == other.fStyle &&
+               fPixelsPerInch == other.fPixelsPerInch;
     }
 
     friend bool operator==(const TFont& a, const TFont& b) { return a.SameShape(b) && a.fColor == b.fColor; }

@@ -40,7 +40,8 @@ std::string Describe(const TDrawnItem& Item) {
         case dkInvert: return "invert " + Place(Item.Rect);
         case dkLine: {
             static constexpr const char* kPens[] = {"", " dash", " dot", " dashdot", " dashdotdot", " clear"};
-            return "line " + Place(Item.Rect) + " " + Hex(Item.Color) + " width " + std::to_string(Item.Width) + kPens[Item.PenStyle];
+            return "line " + Place(Item.Rect) + " " + Hex(Item.Color) + " width " + std::to_string(Item.Width) +
+                   kPens[Item.PenStyle];
         }
         case dkPicture: return "picture " + Place(Item.Rect);
     }
@@ -129,7 +130,8 @@ void THeadlessPrinter::TRecordingCanvas::Draw(std::int32_t X, std::int32_t Y, co
 void THeadlessPrinter::TRecordingCanvas::DrawLine(TPoint From, TPoint To) {
     const TPen& pen = Pen();
     if (Page == nullptr || pen.Style() == psClear || pen.Color() == clNone || From == To) return;
-    Page->push_back({.Kind = dkLine, .Rect = {From.X, From.Y, To.X, To.Y}, .Color = pen.Color(), .Width = pen.Width(), .PenStyle = pen.Style()});
+    Page->push_back(
+        {.Kind = dkLine, .Rect = {From.X, From.Y, To.X, To.Y}, .Color = pen.Color(), .Width = pen.Width(), .PenStyle = pen.Style()});
 }
 
 }  // namespace kesto

@@ -29,7 +29,8 @@ TPrinterMetrics TQtPrinter::Metrics() const {
     const QPageLayout layout = LeastMargins(fPrinter.pageLayout());
     const int resolution = fPrinter.resolution();
     const QRect sheet = layout.fullRectPixels(resolution), printable = layout.paintRectPixels(resolution);
-    return {sheet.width(), sheet.height(), printable.left(), printable.top(), printable.width(), printable.height(), resolution, resolution};
+    return {sheet.width(),     sheet.height(),     printable.left(), printable.top(),
+            printable.width(), printable.height(), resolution,       resolution};
 }
 
 std::string TQtPrinter::Destination() const {
