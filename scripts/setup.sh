@@ -13,6 +13,8 @@ packages=(
   desktop-file-utils appstream
   # test tools only: setfacl and getfacl for the access-control lists a save must keep
   acl
+  # tests only: reading the PDF pages the printer writes
+  poppler-utils
   # benchmark inputs and peers only, never product dependencies
   fpc-source cmake-doc libqscintilla2-qt6-dev
   # test tools only: the fuzz targets' compiler, libFuzzer and the sanitizer runtimes

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/QtErrorBoundary.h"
+
 namespace kesto::app {
 
 namespace {
@@ -19,7 +21,7 @@ QPushButton* AddAction(QVBoxLayout& Buttons, const char* Name, const QString& Ca
     button->setObjectName(Name);
     Buttons.addWidget(button);
     QObject::connect(button, &QPushButton::clicked, [&Action] {
-        if (Action) Action();
+        if (Action) RunGuarded(Action);
     });
     return button;
 }

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QToolButton>
 #include <QUrl>
@@ -21,7 +22,11 @@
 
 namespace kesto::app {
 
-TFrmMain::TFrmMain() : fKestopad1(std::make_unique<TKestopad>()) {
+TFrmMain::TFrmMain()
+    : fKestopad1(std::make_unique<TKestopad>()),
+      fErrorMessages([this](const std::exception& e) {
+          QMessageBox::critical(this, "Kesto Editor", QString::fromStdString(e.what()));
+      }) {
     setObjectName("FrmMain");
     SetupKestopad();
     BuildMenus();

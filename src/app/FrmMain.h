@@ -8,6 +8,7 @@
 
 #include "app/DocumentFile.h"
 #include "control/Kestopad.h"
+#include "platform/ErrorHandler.h"
 
 class QAbstractButton;
 class QAction;
@@ -146,6 +147,8 @@ private:
     void TextChanged();
 
     std::unique_ptr<TKestopad> fKestopad1;  // goes before the window deletes its widgets
+    // An error no command took is shown in a message box while the window stands.
+    TScopedErrorHandler fErrorMessages;
     std::string fEditFile;
     TFileIdentity fEditFileIdentity;     // EditFile as it was read or last saved
     std::vector<std::string> fSaveChanges;  // what saving EditFile unedited would change; asked once

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 
 #include "app/FrmMain.h"
+#include "platform/qt/QtErrorBoundary.h"
 
 namespace kesto::app {
 
@@ -29,7 +30,7 @@ void AddDisabled(QMenu& Menu, const char* Name, const QString& Caption, bool Che
 QAction* TFrmMain::AddItem(QMenu& Menu, const char* Name, const QString& Caption, void (TFrmMain::*Command)()) {
     QAction* item = Menu.addAction(Caption);
     item->setObjectName(Name);
-    connect(item, &QAction::triggered, this, [this, Command] { (this->*Command)(); });
+    connect(item, &QAction::triggered, this, [this, Command] { RunGuarded([&] { (this->*Command)(); }); });
     return item;
 }
 
@@ -55,7 +56,7 @@ void TFrmMain::BuildMenus() {
 
     QMenu& edit = *bar.addMenu("&Edit");
     edit.setObjectName("EditMenu");
-    connect(&edit, &QMenu::aboutToShow, this, [this] { EditMenuShow(); });
+    connect(&edit, &QMenu::aboutToShow, this, [this] { RunGuarded([&] { EditMenuShow(); }); });
     fUndoItem = AddItem(edit, "Undo1", "&Undo", &TFrmMain::UndoClick);
     fRedoItem = AddItem(edit, "Redo1", "&Redo", &TFrmMain::RedoClick);
     edit.addSeparator();

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/FrmMain.h"
+#include "platform/qt/QtErrorBoundary.h"
 #include "platform/qt/QtGraphics.h"
 
 namespace kesto::app {
@@ -71,8 +72,10 @@ QToolButton* TFrmMain::AddButton(QBoxLayout& Row, const char* Name, const QStrin
     button->setToolTip(Hint);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);  // the keyboard stays with the text
-    if (Command != nullptr) connect(button, &QToolButton::clicked, this, [this, Command] { (this->*Command)(); });
-    else button->setEnabled(false);
+    if (Command != nullptr)
+        connect(button, &QToolButton::clicked, this, [this, Command] { RunGuarded([&] { (this->*Command)(); }); });
+    else
+        button->setEnabled(false);
     Row.addWidget(button);
     return button;
 }
@@ -153,7 +156,7 @@ void TFrmMain::BuildToolbar() {
     fVantorPicture->setChecked(true);
     fLastPictureChoice = fVantorPicture;
     for (QRadioButton* choice : {fEmptyPicture, fVantorPicture, fCustomPicture})
-        connect(choice, &QRadioButton::clicked, this, [this] { BackgroundChoiceClick(); });
+        connect(choice, &QRadioButton::clicked, this, [this] { RunGuarded([&] { BackgroundChoiceClick(); }); });
     AddButton(second, "CustomPictureBtn", "...", "Click here to load a custom background picture", &TFrmMain::CustomPictureClick);
     second.addStretch(1);
 

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/qt/QtErrorBoundary.h"
+
 namespace kesto::app {
 
 TStatusPanels::TStatusPanels(QWidget* Parent) : QWidget(Parent) {
@@ -72,7 +74,7 @@ void TStatusPanels::mouseMoveEvent(QMouseEvent* Event) { fMouseStatus = PanelAt(
 void TStatusPanels::mousePressEvent(QMouseEvent* Event) {
     if (Event->button() != Qt::LeftButton || Count() == 0) return;
     fMouseStatus = PanelAt(Event->position().toPoint().x());
-    if (OnPanelClick) OnPanelClick(fMouseStatus);
+    if (OnPanelClick) RunGuarded([&] { OnPanelClick(fMouseStatus); });
 }
 
 }  // namespace kesto::app

@@ -66,6 +66,12 @@ public:
     using EStreamError::EStreamError;
 };
 
+// A print job that cannot be started, carried on or finished.
+class EPrinter : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A picture that cannot be decoded or is too large.
 class EInvalidGraphic : public Exception {
 public:

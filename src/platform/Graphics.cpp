@@ -19,9 +19,18 @@ void TFont::SetSize(std::int32_t v) {
     Changed();
 }
 
-std::int32_t TFont::Height() const { return -(fSize * kPixelsPerInch + 36) / 72; }
+std::int32_t TFont::Height() const { return static_cast<std::int32_t>(-(std::int64_t{fSize} * fPixelsPerInch + 36) / 72); }
 
-void TFont::SetHeight(std::int32_t v) { SetSize((std::abs(v) * 72 + kPixelsPerInch / 2) / kPixelsPerInch); }
+void TFont::SetHeight(std::int32_t v) {
+    SetSize(static_cast<std::int32_t>((std::abs(std::int64_t{v}) * 72 + fPixelsPerInch / 2) / fPixelsPerInch));
+}
+
+void TFont::SetPixelsPerInch(std::int32_t v) {
+    v = std::max(1, v);
+    if (v == fPixelsPerInch) return;
+    fPixelsPerInch = v;
+    Changed();
+}
 
 void TFont::SetStyle(TFontStyles v) {
     if (v == fStyle) return;
@@ -36,7 +45,7 @@ void TFont::SetColor(TColor v) {
 }
 
 void TFont::Assign(const TFont& Source) {
-    if (Source == *this) return;
+    if (Source.fName == fName && Source.fSize == fSize && Source.fStyle == fStyle && Source.fColor == fColor) return;
     fName = Source.fName;
     fSize = Source.fSize;
     fStyle = Source.fStyle;

@@ -14,19 +14,27 @@ namespace kesto {
 
 class TBitmap;
 
-// Screen resolution the font sizes are converted with.
+// The screen's resolution, which fonts measure at unless told another.
 inline constexpr int kPixelsPerInch = 96;
 
-// A font description: name, size and style (bold, italic, underline, strike-out).
+// A font description: name, size and style (bold, italic, underline, strike-out), and the
+// resolution of the device it measures on.
 class TFont {
 public:
     const std::u16string& Name() const { return fName; }
     void SetName(const std::u16string& v);
-    // Points; Height is the matching character height in pixels, negative as fonts give it.
+    // Points; Height is the matching character height in pixels of the font's device,
+    // negative as fonts give it. A height set in pixels becomes the nearest size in points,
+    // so the same font on a printer is as large on paper as on the screen.
     std::int32_t Size() const { return fSize; }
     void SetSize(std::int32_t v);
     std::int32_t Height() const;
     void SetHeight(std::int32_t v);
+    // Pixels per inch of the device (the screen's unless set; a printer's vertical resolution
+    // for a font that measures on the printer). Assign keeps it: an assigned font takes the
+    // size in points and measures on this font's device.
+    std::int32_t PixelsPerInch() const { return fPixelsPerInch; }
+    void SetPixelsPerInch(std::int32_t v);
     TFontStyles Style() const { return fStyle; }
     void SetStyle(TFontStyles v);
     TColor Color() const { return fColor; }
@@ -37,12 +45,11 @@ public:
 
     // Whether text measures alike in both: the colour aside, they are the same.
     bool SameShape(const TFont& other) const {
-        return fName == other.fName && fSize == other.fSize && fStyle == other.fStyle;
+        return fName == other.fName && fSize == other.fSize && fStyle == other.fStyle &&
+               fPixelsPerInch == other.fPixelsPerInch;
     }
 
-    friend bool operator==(const TFont& a, const TFont& b) {
-        return a.fName == b.fName && a.fSize == b.fSize && a.fStyle == b.fStyle && a.fColor == b.fColor;
-    }
+    friend bool operator==(const TFont& a, const TFont& b) { return a.SameShape(b) && a.fColor == b.fColor; }
 
 private:
     void Changed() {
@@ -53,6 +60,7 @@ private:
     std::int32_t fSize = 8;
     TFontStyles fStyle;
     TColor fColor = clWindowText;
+    std::int32_t fPixelsPerInch = kPixelsPerInch;
 };
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
@@ -198,9 +206,10 @@ void ForEachLinePixel(TPoint From, TPoint To, bool Dotted, const std::function<v
 class TWinControl;
 class IWindowView;
 class IClipboard;
+class IPrinter;
 
-// Where canvases, bitmaps, windows and the clipboard come from: the headless backend for tests and tools,
-// the Qt backend for the real program.
+// Where canvases, bitmaps, windows, the clipboard and the printer come from: the headless
+// backend for tests and tools, the Qt backend for the real program.
 class IGraphicsBackend {
 public:
     virtual ~IGraphicsBackend() = default;
@@ -213,6 +222,8 @@ public:
     // The window of a control, created when the control's handle is.
     virtual std::unique_ptr<IWindowView> CreateWindowView(TWinControl& Control) = 0;
     virtual IClipboard& Clipboard() = 0;
+    // The printer pages are printed on, made at the first call.
+    virtual IPrinter& Printer() = 0;
 };
 
 // The backend in use: the headless one unless another was installed. Installing answers the

@@ -4,11 +4,9 @@
 // toolbar rows in order, the text, and the status panels with their widths and texts.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,19 +64,6 @@ protected:
         return {child->mapTo(fWindow.get(), QPoint(0, 0)), child->size()};
     }
 
-    // Pixels of the rectangle that differ from its most common colour.
-    static int Ink(const QImage& Shot, const QRect& Area) {
-        std::map<QRgb, int> counts;
-        for (int y = Area.top(); y <= Area.bottom(); ++y)
-            for (int x = Area.left(); x <= Area.right(); ++x) ++counts[Shot.pixel(x, y)];
-        int most = 0, total = 0;
-        for (const auto& [colour, count] : counts) {
-            most = std::max(most, count);
-            total += count;
-        }
-        return total - most;
-    }
-
     // The menu bar, then the toolbar rows in order, then the text, then the status bar; the
     // panels have their widths, and ink exactly where they have text.
     void ExpectTheLayout(const QImage& Shot) {
@@ -91,8 +76,8 @@ protected:
         EXPECT_LT(row3.bottom(), text.top());
         EXPECT_LT(text.bottom(), status.top());
         EXPECT_LE(status.bottom(), fWindow->height());
-        for (const QRect& row : {row1, row2, row3}) EXPECT_GT(Ink(Shot, row), 200) << "a row of buttons shows";
-        EXPECT_GT(Ink(Shot, text), 2000) << "the text shows";
+        for (const QRect& row : {row1, row2, row3}) EXPECT_GT(test::Ink(Shot, row), 200) << "a row of buttons shows";
+        EXPECT_GT(test::Ink(Shot, text), 2000) << "the text shows";
 
         const app::TStatusPanels& panels = fWindow->StatusBar1();
         const std::vector<int> widths = {80, 80, 80, 55, 15, 80, 4, 150, 135, 50};
@@ -104,9 +89,9 @@ protected:
             const QRect inside = r.translated(status.topLeft()).adjusted(2, 2, -2, -2);
             if (inside.isEmpty()) continue;
             if (panels.Panel(i).Text.isEmpty())
-                EXPECT_EQ(Ink(Shot, inside), 0) << "panel " << i << " is empty";
+                EXPECT_EQ(test::Ink(Shot, inside), 0) << "panel " << i << " is empty";
             else
-                EXPECT_GT(Ink(Shot, inside), 20) << "panel " << i << " shows \"" << panels.Panel(i).Text.toStdString() << "\"";
+                EXPECT_GT(test::Ink(Shot, inside), 20) << "panel " << i << " shows \"" << panels.Panel(i).Text.toStdString() << "\"";
         }
     }
 

@@ -3,13 +3,11 @@
 // copies the control pastes; a column block goes from one control to another as a block.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QWindow>
 
 #include "PumpEvents.h"
@@ -52,20 +50,8 @@ protected:
     }
     void FocusPad(int i) { Focus(QtWidgetOf(Pad(i))->focusProxy()); }
 
-    // Runs another program while this one goes on handling its events (it may have to answer
-    // that program's clipboard requests); answers what the program wrote.
-    QByteArray Run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-        QProcess process;
-        process.start(program, arguments);
-        EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
-        if (!input.isEmpty()) process.write(input);
-        process.closeWriteChannel();
-        EXPECT_TRUE(test::Pump([&] { return process.state() == QProcess::NotRunning; })) << program.toStdString();
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        const QByteArray output = process.readAllStandardOutput();
-        const auto pause = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        test::Pump([&] { return std::chrono::steady_clock::now() >= pause; });
-        return output;
+    static QByteArray Run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+        return test::RunPumping(program, arguments, input);
     }
     void Keys(const QStringList& keys) { Run(KESTO_XDOTOOL, QStringList{"key", "--delay", "30"} + keys); }
     QByteArray ClipboardSeenByXclip(const QString& target = "UTF8_STRING") {

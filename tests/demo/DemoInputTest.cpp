@@ -5,14 +5,12 @@
 // and other windows.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QProcess>
 #include <QDrag>
 #include <QMimeData>
 #include <QTextEdit>
@@ -96,17 +94,7 @@ protected:
 
     static bool Pump(const std::function<bool()>& done) { return test::Pump(done); }
 
-    // Runs xdotool with these arguments while the window goes on handling its events. When it
-    // is done, the server has handled its input; the window is given a moment to read it all.
-    void Xdo(const QStringList& arguments) {
-        QProcess xdotool;
-        xdotool.start(KESTO_XDOTOOL, arguments);
-        ASSERT_TRUE(xdotool.waitForStarted()) << xdotool.errorString().toStdString();
-        ASSERT_TRUE(Pump([&] { return xdotool.state() == QProcess::NotRunning; })) << "xdotool did not finish";
-        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
-        const auto pause = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        Pump([&] { return std::chrono::steady_clock::now() >= pause; });
-    }
+    static void Xdo(const QStringList& arguments) { test::RunPumping(KESTO_XDOTOOL, arguments); }
 
     // A point of the client area in screen coordinates, for xdotool.
     QStringList ScreenPoint(int x, int y) const {

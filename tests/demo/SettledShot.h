@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <utility>
 
 #include <QImage>
@@ -31,6 +33,20 @@ inline QImage SettledShot(const QWidget& Widget, bool* Settled = nullptr) {
     }
     if (Settled != nullptr) *Settled = false;
     return last;
+}
+
+// Pixels of the rectangle that differ from its most common colour: how much a part of a shot
+// shows.
+inline int Ink(const QImage& Shot, const QRect& Area) {
+    std::map<QRgb, int> counts;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x) ++counts[Shot.pixel(x, y)];
+    int most = 0, total = 0;
+    for (const auto& [colour, count] : counts) {
+        most = std::max(most, count);
+        total += count;
+    }
+    return total - most;
 }
 
 }  // namespace kesto::test

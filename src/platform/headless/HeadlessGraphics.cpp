@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Exceptions.h"
+#include "platform/headless/HeadlessPrinter.h"
 #include "platform/headless/HeadlessView.h"
 
 namespace kesto {
@@ -28,12 +29,17 @@ std::int32_t Kerning(char16_t a, char16_t b) {
     return 0;
 }
 
+// A width that is Width pixels at 10 points on the screen, in the font's size and resolution.
+std::int32_t Scaled(std::int32_t Width, const TFont& f) {
+    return static_cast<std::int32_t>(std::int64_t{Width} * std::max(1, f.Size()) * f.PixelsPerInch() / (10 * kPixelsPerInch));
+}
+
 std::int32_t FontAdvance(char16_t c, const TFont& f) {
     std::int32_t base = BaseAdvance(c);
     if (base == 0) return 0;
     if (Contains(f.Name(), u"Courier") || Contains(f.Name(), u"Mono")) base = c >= 0x2E80 ? 14 : 7;
     if (Contains(f.Name(), u"Times") && base > 3) base -= 1;
-    std::int32_t w = std::max<std::int32_t>(1, base * std::max(1, f.Size()) / 10);
+    std::int32_t w = std::max<std::int32_t>(1, Scaled(base, f));
     if (f.Style().Contains(fsBold)) w += 1;
     return w;
 }
@@ -72,15 +78,14 @@ TSize THeadlessCanvas::TextExtent(std::u16string_view Text) {
 }
 
 TTextMetric THeadlessCanvas::TextMetrics() {
-    const std::int32_t size = std::max(1, Font().Size());
     TTextMetric m;
     m.Height = std::max(1, -Font().Height());
     m.Descent = m.Height / 4;
     m.Ascent = m.Height - m.Descent;
     m.InternalLeading = m.Height / 6;
     m.ExternalLeading = 0;
-    m.AveCharWidth = std::max(1, 7 * size / 10);
-    m.MaxCharWidth = std::max(1, 14 * size / 10) + (Font().Style().Contains(fsBold) ? 1 : 0);
+    m.AveCharWidth = std::max(1, Scaled(7, Font()));
+    m.MaxCharWidth = std::max(1, Scaled(14, Font())) + (Font().Style().Contains(fsBold) ? 1 : 0);
     return m;
 }
 
@@ -204,6 +209,11 @@ std::unique_ptr<TBitmap> THeadlessBackend::LoadImage(const std::string& FileName
 
 std::unique_ptr<IWindowView> THeadlessBackend::CreateWindowView(TWinControl& Control) {
     return std::make_unique<THeadlessView>(Control);
+}
+
+IPrinter& THeadlessBackend::Printer() {
+    if (fPrinter == nullptr) fPrinter = std::make_unique<THeadlessPrinter>();
+    return *fPrinter;
 }
 
 }  // namespace kesto

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/Clipboard.h"
 #include "platform/Graphics.h"
+#include "platform/Printer.h"
 
 namespace kesto {
 
@@ -23,8 +25,9 @@ struct THeadlessImage {
 // Exact, fast text measuring for tests and tools. Every character has a fixed advance that
 // depends on its class (blank, narrow, digit, capital, wide, CJK...), the font (fixed-pitch
 // names measure every character alike, "Times" fonts are narrower) and the style (bold is one
-// pixel wider), scaled by the size; a few pairs kern by one pixel ("AV", "VA", "To") so that
-// kerning corrections are exercised; control characters have no width.
+// pixel wider), scaled by the size and the font's resolution; a few pairs kern by one pixel
+// ("AV", "VA", "To") so that kerning corrections are exercised; control characters have no
+// width.
 //
 // With an image to draw on, a glyph is a solid box one pixel narrower than its advance, from
 // the baseline up to the ascent (capitals, digits, signs) or two thirds of it (small letters),
@@ -85,9 +88,12 @@ public:
     std::unique_ptr<TBitmap> LoadImage(const std::string& FileName, std::int64_t MaxPixels) override;
     std::unique_ptr<IWindowView> CreateWindowView(TWinControl& Control) override;
     IClipboard& Clipboard() override { return fClipboard; }
+    // A page recorder (THeadlessPrinter, made on a letter sheet at 600 dots per inch).
+    IPrinter& Printer() override;
 
 private:
     TMemoryClipboard fClipboard;
+    std::unique_ptr<IPrinter> fPrinter;
 };
 
 }  // namespace kesto

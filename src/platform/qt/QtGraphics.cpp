@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include "platform/qt/QtPrinter.h"
+
 namespace kesto {
 
 namespace {
@@ -60,8 +62,9 @@ TQtCanvas::TFontEntry& TQtCanvas::Current() {
         std::rotate(found, found + 1, fFonts.end());
     } else {
         if (fFonts.size() >= kCachedFonts) fFonts.erase(fFonts.begin());
-        const QFont font = ToQFont(Font());
-        fFonts.push_back(std::unique_ptr<TFontEntry>(new TFontEntry{Font(), font, QFontMetrics(font), fNextSerial++, {}}));
+        const QFont font = fDevice != nullptr ? QFont(ToQFont(Font()), fDevice) : ToQFont(Font());
+        const QFontMetrics metrics = fDevice != nullptr ? QFontMetrics(font, fDevice) : QFontMetrics(font);
+        fFonts.push_back(std::unique_ptr<TFontEntry>(new TFontEntry{Font(), font, metrics, fNextSerial++, {}}));
     }
     fCurrent = fFonts.back().get();
     return *fCurrent;
@@ -96,6 +99,14 @@ void TQtCanvas::SetPainter(QPainter* Painter) {
     fPainter = Painter;
     fPainterFont = 0;
     if (fPainter != nullptr) ApplyClip();
+}
+
+void TQtCanvas::MeasureFor(QPaintDevice* Device) {
+    if (Device == fDevice) return;
+    fDevice = Device;
+    fFonts.clear();
+    fCurrent = nullptr;
+    fPainterFont = 0;
 }
 
 void TQtCanvas::EndImagePainting() {
@@ -248,6 +259,11 @@ const QImage& TQtBitmap::Image() {
     // An open painter would go on writing into copies that share the pixels.
     fCanvas.EndImagePainting();
     return fImage;
+}
+
+IPrinter& TQtBackend::Printer() {
+    if (fPrinter == nullptr) fPrinter = std::make_unique<TQtPrinter>();
+    return *fPrinter;
 }
 
 }  // namespace kesto

@@ -15,6 +15,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
+#include "platform/Printer.h"
 #include "platform/qt/QtClipboard.h"
 
 namespace kesto {
@@ -47,6 +48,9 @@ public:
 
     // Draws through Painter from now on (a window's, during its paint); nullptr stops drawing.
     void SetPainter(QPainter* Painter);
+    // Measures text as it comes out on Device from now on (a printer's pages), or on the
+    // screen again with nullptr. The font's resolution should be the device's.
+    void MeasureFor(QPaintDevice* Device);
 
 protected:
     void DrawLine(TPoint From, TPoint To) override;
@@ -81,6 +85,7 @@ private:
     std::vector<std::unique_ptr<TFontEntry>> fFonts;  // most recently selected last
     TFontEntry* fCurrent = nullptr;
     std::uint64_t fNextSerial = 1;
+    QPaintDevice* fDevice = nullptr;  // what text is measured for; the screen when null
 
     QImage* fImage = nullptr;
     QPainter fImagePainter;
@@ -108,7 +113,8 @@ private:
     TQtCanvas fCanvas{&fImage};
 };
 
-// Canvases, bitmaps, decoded pictures and windows on Qt. Windows need a QApplication.
+// Canvases, bitmaps, decoded pictures, windows and the printer on Qt. Windows need a
+// QApplication.
 class TQtBackend : public IGraphicsBackend {
 public:
     std::unique_ptr<TCanvas> CreateCanvas() override { return std::make_unique<TQtCanvas>(); }
@@ -119,9 +125,12 @@ public:
     std::unique_ptr<TBitmap> LoadImage(const std::string& FileName, std::int64_t MaxPixels) override;
     std::unique_ptr<IWindowView> CreateWindowView(TWinControl& Control) override;
     IClipboard& Clipboard() override { return fClipboard; }
+    // A TQtPrinter: the system's default printer, or PDF files where there is none.
+    IPrinter& Printer() override;
 
 private:
     TQtClipboard fClipboard;
+    std::unique_ptr<IPrinter> fPrinter;
 };
 
 }  // namespace kesto

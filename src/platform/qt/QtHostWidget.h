@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "platform/Controls.h"
+#include "platform/qt/QtErrorBoundary.h"
 
 namespace kesto {
 
@@ -61,15 +62,16 @@ public:
     void Arrange();
     QSize sizeHint() const override { return size(); }
 
-    // Runs Action on the view for an event of this widget or of its children. The view may
-    // be destroyed inside; the widget then stays until the event is over (see Dispose).
-    // Answers whether there was a view to run it on.
+    // Runs Action on the view for an event of this widget or of its children: every Qt event
+    // reaches the control through here. The view may be destroyed inside; the widget then
+    // stays until the event is over (see Dispose). An error Action raises ends the event and
+    // goes to the program's error handler (see RunGuarded). Answers whether there was a view
+    // to run it on.
     template <typename F>
     bool Forward(F&& Action) {
         if (fView == nullptr) return false;
-        ++fEventDepth;
-        Action(*fView);
-        --fEventDepth;
+        const TEventScope running(fEventDepth);
+        RunGuarded([&] { Action(*fView); });
         return true;
     }
     const TQtWindowView* View() const { return fView; }
@@ -91,6 +93,18 @@ protected:
     void customEvent(QEvent* Event) override;
 
 private:
+    // Counts an event running on the widget for as long as it runs, however it ends.
+    class TEventScope {
+    public:
+        explicit TEventScope(int& Depth) : fDepth(Depth) { ++fDepth; }
+        ~TEventScope() { --fDepth; }
+        TEventScope(const TEventScope&) = delete;
+        TEventScope& operator=(const TEventScope&) = delete;
+
+    private:
+        int& fDepth;
+    };
+
     TComponent* fControl;  // only a key once the control is gone
     TQtWindowView* fView = nullptr;
     TQtClientWidget* fClient;

@@ -221,12 +221,23 @@ void TQtWindowView::Paint(QWidget& Client, const QRect& Rect) {
     if (Contains(fPaintRect, fInvalid)) fInvalid = {};
     fCanvas.SetClipRect(&fPaintRect);
     fCanvas.SetPainter(&painter);
+    // However the control's painting ends, also by an error, the canvas lets go of the
+    // painter, which goes with this event, and the window may be painted again.
     const auto alive = fAlive;
-    Send(WM_PAINT);
+    const auto endPaint = [&] {
+        if (!*alive) return;
+        fCanvas.SetPainter(nullptr);
+        fCanvas.SetClipRect(nullptr);
+        fPaintRect = {};
+    };
+    try {
+        Send(WM_PAINT);
+    } catch (...) {
+        endPaint();
+        throw;
+    }
+    endPaint();
     if (!*alive) return;
-    fCanvas.SetPainter(nullptr);
-    fCanvas.SetClipRect(nullptr);
-    fPaintRect = {};
     if (CaretDrawn()) {
         // Over the control's fresh pixels, inverting them like the system's caret.
         painter.setClipping(false);
@@ -485,6 +496,9 @@ TDropAction TQtWindowView::DoDragDrop(const TClipContents& Contents, TDropAction
 }
 
 void TQtWindowView::DragStep(QDropEvent& Event, TDragMessage Step) {
+    // Refused until the control answers: a drop whose handling raised takes nothing, so the
+    // program the text came from keeps it.
+    Event.ignore();
     SetKeyboardState(ShiftOf(Event.modifiers()));
     TDropActions allowed;
     for (TDropAction a : {daCopy, daMove})
@@ -497,18 +511,12 @@ void TQtWindowView::DragStep(QDropEvent& Event, TDragMessage Step) {
     const QMimeData* mime = Event.mimeData();
     const QList<QUrl> urls = mime != nullptr ? mime->urls() : QList<QUrl>{};
     const bool files = std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
-    if (mime == nullptr || proposed == daNone || files) {
-        Event.ignore();
-        return;
-    }
+    if (mime == nullptr || proposed == daNone || files) return;
     const TMimeDragData data(*Event.mimeData());
     const std::intptr_t at = ClientPoint(Event.position());
     const TDragRec drag{&data, {ParamX(at), ParamY(at)}, allowed, proposed};
     const auto action = static_cast<TDropAction>(fControl.Perform(CM_DRAG, Step, reinterpret_cast<std::intptr_t>(&drag)));
-    if (!allowed.Contains(action)) {
-        Event.ignore();
-        return;
-    }
+    if (!allowed.Contains(action)) return;
     Event.setDropAction(QtAction(action));
     Event.accept();
 }
