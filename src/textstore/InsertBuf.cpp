@@ -130,7 +130,6 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
     }
 
     // From here on the store changes.
-    SettleOffsets(P2 + 1);
     fModified = true;
     if (O1 != Nav1.ParOffset()) Nav1.SetParOffset(O1);
     const std::int32_t line1 = Nav1.ParLine();
@@ -152,6 +151,9 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
         for (const std::int32_t p : {P1, P2})
             if (ParIsCollapsedUpTo(ParPtr(p), ParGetLevel(ParPtr(p)))) CollapseExpandPar(p, 1, kMaxBlockLevel, false);
     }
+    // The records rewritten below must be exact ones, also inside an offset batch: the
+    // unfolding above may have moved the batch's pending shift back before P2.
+    SettleOffsets(P2 + 1);
     const DynInfoRec A1 = Nav1.DynAttr();  // read unfolded: the new paragraphs may share it
     const std::int32_t dyn1 = Nav1.DynNb();
     const std::int32_t dyn2 = Nav2.DynNb();

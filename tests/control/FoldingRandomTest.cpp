@@ -1,5 +1,6 @@
 // Random sessions of nested static blocks made, removed, folded and unfolded, with typing,
-// breaks, deletions across block edges and undo around them. After every step: the control's
+// breaks, pasted lines, deletions across block edges and undo around them (undoing a paste
+// that a block made later ends inside of). After every step: the control's
 // consistency check, the store's rules, the text against a string model, and which paragraphs
 // are hidden against a plain model of the blocks.
 #include <gtest/gtest.h>
@@ -151,21 +152,35 @@ struct TFoldSession {
         atLevel[pad->UndoLevel()] = model;
     }
 
+    // A block over paragraphs a..b, when they all lie in the same blocks.
+    bool MakeBlock(std::int32_t a, std::int32_t b) {
+        const TBlock made{a, b, false};
+        bool fits = a < b && LevelOf(a) < kMaxBlockLevel;
+        for (const TBlock& other : blocks)
+            fits = fits && other != made && (Contains(other, made) || other.stop < a || other.start > b);
+        if (!fits) return false;
+        pad->MakeCollapsibleBlock(a, b);
+        blocks.push_back(made);
+        return true;
+    }
+
+    void Undo(int steps) {
+        for (int i = 0; i < steps && pad->CanUndo(); ++i) {
+            // As the key does: the caret is brought into view, unfolding what hides it.
+            pad->Undo();
+            pad->ScrollInView();
+        }
+        model = atLevel[pad->UndoLevel()];
+    }
+
     void Step(std::string& what) {
         const int kind = Pick(0, 99);
         bool predicted = true;  // the model knows the blocks after this step
-        if (kind < 18 && Count() > 1) {
-            // A block over paragraphs that all lie in the same blocks.
+        if (kind < 15 && Count() > 1) {
             const std::int32_t a = Pick(0, Count() - 2), b = std::min(Count() - 1, a + Pick(1, 6));
-            const TBlock made{a, b, false};
-            bool fits = LevelOf(a) < kMaxBlockLevel;
-            for (const TBlock& other : blocks)
-                fits = fits && other != made && (Contains(other, made) || other.stop < a || other.start > b);
             what = "make " + std::to_string(a) + ".." + std::to_string(b);
-            if (!fits) return;
-            pad->MakeCollapsibleBlock(a, b);
-            blocks.push_back(made);
-        } else if (kind < 26) {
+            MakeBlock(a, b);
+        } else if (kind < 21) {
             const std::int32_t p = Pick(0, Count() - 1);
             what = "remove at " + std::to_string(p);
             pad->RemoveCollapsibleBlock(p);
@@ -180,7 +195,7 @@ struct TFoldSession {
                     if (!Contains(gone, blocks[i])) kept.push_back(blocks[i]);
                 blocks = kept;
             }
-        } else if (kind < 50 && !blocks.empty()) {
+        } else if (kind < 42 && !blocks.empty()) {
             // Blocks are in order, outer first: the level counts the blocks before this one around it.
             const auto index = static_cast<std::size_t>(Pick(0, static_cast<int>(blocks.size()) - 1));
             TBlock& b = blocks[index];
@@ -192,7 +207,7 @@ struct TFoldSession {
             b.folded = fold;
             const bool answer = fold ? pad->CollapseBlock(b.start, level) : pad->ExpandBlock(b.start, level);
             EXPECT_EQ(answer, ModelVisibility() != before) << what;
-        } else if (kind < 62 && sections) {
+        } else if (kind < 52 && sections) {
             // Folding or unfolding the section in force just after a brace of a shown paragraph.
             std::vector<std::int32_t> braces;  // positions just after one
             for (std::int32_t p = 0; p < Count(); ++p) {
@@ -207,12 +222,12 @@ struct TFoldSession {
             TKestoNavigator& at = pad->CurrentPosNav();
             const bool fold = Pick(0, 1) == 0;
             if (fold ? at.Collapse(false) : at.Expand(false)) ++sectionFolds;
-        } else if (kind < 65) {
+        } else if (kind < 55) {
             const std::int32_t at = VisiblePos();
             const std::u16string t = RandomWords(Pick(1, 2));
             what = "type at " + std::to_string(at);
             Edit(at, at, t);
-        } else if (kind < 78) {
+        } else if (kind < 65) {
             // A break splits a shown paragraph p: the blocks folded at it unfold, and every
             // block from p on reaches one paragraph further.
             const std::int32_t at = VisiblePos();
@@ -226,7 +241,31 @@ struct TFoldSession {
                 if (b.start > p) ++b.start;
                 if (b.stop >= p) ++b.stop;
             }
-        } else if (kind < 92) {
+        } else if (kind < 73) {
+            // Several lines pasted at once, then often a block folded from before them to
+            // among them, and the paste undone: the undo takes paragraphs from inside the
+            // folded block and from after its end.
+            const std::int32_t at = VisiblePos();
+            TKestoNavigator nav(pad.get());
+            nav.SetPos(at);
+            const std::int32_t p = nav.ParNumber();
+            const int lines = Pick(2, 5);
+            std::u16string t;
+            for (int i = 0; i < lines; ++i) t += RandomWords(Pick(0, 3)) + u"\r\n";
+            if (Pick(0, 1) == 0) t += RandomWords(1);
+            what = "paste at " + std::to_string(at);
+            Edit(at, at, t);
+            predicted = false;
+            const std::int32_t a = std::max(0, p - Pick(0, 4)), b = p + Pick(1, lines - 1);
+            if (Pick(0, 2) > 0 && MakeBlock(a, b)) {
+                pad->CollapseBlock(a, LevelOf(a));
+                what += ", fold " + std::to_string(a) + ".." + std::to_string(b);
+                if (Pick(0, 1) == 0) {
+                    Undo(1);
+                    what += ", undo";
+                }
+            }
+        } else if (kind < 85) {
             // From one shown place to another, across whatever lies between.
             std::int32_t a = VisiblePos(), b = VisiblePos();
             if (b < a) std::swap(a, b);
@@ -234,12 +273,11 @@ struct TFoldSession {
             Edit(a, b, Pick(0, 2) == 0 ? RandomWords(1) : u"");
             predicted = false;
         } else {
-            what = "undo";
+            // A few edits back, so that folds made since an edit are undone across too.
+            const int steps = Pick(1, 3);
+            what = "undo " + std::to_string(steps);
             if (!pad->CanUndo()) return;
-            // As the key does: the caret is brought into view, unfolding what hides it.
-            pad->Undo();
-            pad->ScrollInView();
-            model = atLevel[pad->UndoLevel()];
+            Undo(steps);
             predicted = false;
         }
 

@@ -170,6 +170,43 @@ TEST(Blocks, MakingAndRemovingCases) {
     }
 }
 
+// Lines pasted, a block folded from before them to among them, the paste undone: the undo takes
+// paragraphs from inside the folded block and from after its end in one offset batch.
+TEST(Blocks, UndoingAPasteThatAFoldedBlockEndsInsideKeepsTheStore) {
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "word wrap" : "no word wrap");
+        auto pad = test::MakePad(300, 200);
+        pad->SetWordWrap(wrap);
+        std::u16string text;
+        for (int i = 0; i < 40; ++i) text += i == 0 ? u"line A" : u"\r\nline A";
+        test::LoadText(*pad, text);
+        TParagraphsList& list = pad->IParList();
+        pad->SetSelStart(list.ParPtr(18)->StartOffset);
+        pad->SetSelText(u"p1\r\np2\r\np3\r\np4\r\np5\r\n");
+        pad->MakeCollapsibleBlock(10, 20);
+        ASSERT_TRUE(pad->CollapseBlock(10, 1));
+        pad->Undo();
+        EXPECT_EQ(pad->Text(), text);
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+        EXPECT_STORE_OK(list);
+        // The undo joined paragraphs of the block: it is unfolded, and stays sound through
+        // folding everything, unfolding it, editing and undoing all.
+        EXPECT_EQ(Shown(list), std::string(40, '.'));
+        pad->CollapseAll(true, true, true);
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+        EXPECT_STORE_OK(list);
+        pad->ExpandAll(true, true, true);
+        EXPECT_EQ(pad->VisibleLineCount(), pad->LineCount());
+        pad->SetSelStart(list.ParPtr(15)->StartOffset);
+        pad->SetSelText(u"x\r\ny");
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+        while (pad->CanUndo()) pad->Undo();
+        EXPECT_EQ(pad->Text(), text);
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+        EXPECT_STORE_OK(list);
+    }
+}
+
 TEST(Blocks, AFoldedStartShowsOneLineThroughEveryLayout) {
     auto pad = EightParagraphs();
     TParagraphsList& list = pad->IParList();
