@@ -89,7 +89,8 @@ bool TParagraphsList::CollapseExpandPar(std::int32_t ParNb, int StartLevel, int 
 }
 
 void TParagraphsList::MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t StopPar) {
-    if (StartPar < 0 || StartPar >= StopPar || StopPar >= Count()) return;
+    StopPar = std::min(StopPar, Count() - 1);
+    if (StartPar < 0 || StartPar >= StopPar) return;
     ParInfo* start = ParPtr(StartPar);
     const int L = ParGetLevel(start) + 1;
     if (L > kMaxBlockLevel) return;

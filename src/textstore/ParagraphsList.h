@@ -138,7 +138,8 @@ public:
     // The same for each level from StartLevel to EndLevel of the blocks that contain ParNb.
     bool CollapseExpandPar(std::int32_t ParNb, int StartLevel, int EndLevel, bool Collapse);
     // Makes StartPar..StopPar a block one level deeper than StartPar's, unfolded; the range
-    // takes StartPar's block state. Nothing for fewer than two paragraphs or inside 31 blocks.
+    // takes StartPar's block state and ends at the last paragraph at the latest. Nothing for
+    // fewer than two paragraphs or inside 31 blocks.
     void MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t StopPar);
     // Removes the innermost block that contains ParNumber, with the blocks nested in it, each
     // unfolded first.

@@ -213,6 +213,16 @@ private:
     INavigatorHost& fHost;
 };
 
+// Whether the depth-K section opened at Opener closes in the same paragraph, or runs to the end
+// of the text from the last one: folding it would hide nothing.
+bool EndsWhereItOpens(const TParagraphsList& List, TRecordPlace Opener, int K) {
+    if (Opener.Par == List.Count() - 1) return true;
+    const ParInfo* par = List.ParPtr(Opener.Par);
+    for (std::int32_t i = Opener.Index + 1; i < ParGetDynCount(par); ++i)
+        if (DynCollapseLevel(par->ParExtra->DynCodes[static_cast<std::size_t>(i)]) < K) return true;
+    return false;
+}
+
 }  // namespace
 
 bool TKestoNavigator::Collapse(bool DoOuterSection) {
@@ -226,6 +236,7 @@ bool TKestoNavigator::Collapse(bool DoOuterSection) {
     TParagraphsList& list = List();
     const TRecordPlace opener = FindSectionOpener(list, {fParNb, DynNb() - 1}, K);
     if (opener.Par < 0 || RecordAt(list, opener).CollpsState.Contains(kpdCollapsed)) return false;
+    if (EndsWhereItOpens(list, opener, K)) return false;  // no paragraph to hide
 
     const THostUpdate update(host);
     const std::int32_t S = opener.Par;

@@ -149,6 +149,8 @@ TEST(Blocks, MakingAndRemovingCases) {
              list.RemoveCollapsibleBlock(2);
          },
          "01111110", ".fhhhhh."},
+        {"a block reaching past the text ends at its last paragraph",
+         [](TParagraphsList& list) { list.MakeCollapsibleBlock(5, 12); }, "00000111", "........"},
         {"a block made over the start of a folded one leaves its rest behind a shown folded start",
          [&](TParagraphsList& list) {
              list.MakeCollapsibleBlock(3, 6);
