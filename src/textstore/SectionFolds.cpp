@@ -147,12 +147,14 @@ void UnfoldSection(TParagraphsList& List, TRecordPlace Opener, int Level) {
         ParInfo* par = List.ParPtr(p);
         SetStartFolded(par, Level, false);
         const std::int32_t shownBefore = ParShownLines(par);
+        const std::int32_t hiddenBefore = ParHiddenLines(par);
         if (par->ParState.Contains(kppHidden) && nested == 0 && !foldedAround &&
             !ParIsCollapsedUpTo(par, ParOuterStartLevel(par)))
             par->ParState.Exclude(kppHidden);
         par->StartLine = line;
         line += ParShownLines(par);
         change += ParShownLines(par) - shownBefore;
+        List.AddHiddenLines(p, ParHiddenLines(par) - hiddenBefore);
         last = p;
         walkRecords(p, 0);
     }
@@ -268,8 +270,10 @@ bool TKestoNavigator::Collapse(bool DoOuterSection) {
     std::int32_t hidden = 0;
     for (std::int32_t p = S + 1; p <= last; ++p) {
         ParInfo* par = list.ParPtr(p);
-        hidden += ParShownLines(par);
+        const std::int32_t shown = ParShownLines(par);
+        hidden += shown;
         par->ParState.Include(kppHidden);
+        list.AddHiddenLines(p, shown);
         par->StartLine = line;
     }
     list.ExtendMods(S, 0, last);

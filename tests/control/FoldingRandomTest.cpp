@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -81,11 +82,15 @@ struct TFoldSession {
     std::vector<TBlock> blocks;  // ordered by start, outer before inner
     std::map<std::int32_t, std::u16string> atLevel;
 
-    explicit TFoldSession(std::uint32_t seed) : rng(seed), sections(seed % 3 == 0), pad(test::MakePad(120, 200)) {
+    // Blocks, pastes and deletions reach over up to Span paragraphs.
+    const int paragraphs, span;
+
+    TFoldSession(std::uint32_t seed, int Paragraphs = 24, int Span = 6)
+        : rng(seed), sections(seed % 3 == 0), pad(test::MakePad(120, 200)), paragraphs(Paragraphs), span(Span) {
         pad->Font().SetName(u"Courier");
         pad->SetWordWrap(!sections && seed % 2 == 0);  // with wrapping some paragraphs take several lines
         if (sections) pad->SetHighlighter(&highlighter);
-        for (int i = 0; i < 24; ++i) model += RandomWords(Pick(0, 6)) + u"\r\n";
+        for (int i = 0; i < paragraphs; ++i) model += RandomWords(Pick(0, 6)) + u"\r\n";
         model += u"end";
         test::LoadText(*pad, model);
         atLevel[0] = model;
@@ -131,16 +136,18 @@ struct TFoldSession {
         return hidden;
     }
 
-    std::int32_t VisiblePar() {
+    // A shown paragraph among From..To; the first paragraph is always shown.
+    std::int32_t VisiblePar(std::int32_t From = 0, std::int32_t To = INT32_MAX) {
         std::vector<std::int32_t> shown;
-        for (std::int32_t p = 0; p < Count(); ++p)
+        for (std::int32_t p = std::max(From, 0); p <= std::min(To, Count() - 1); ++p)
             if (!ModelHidden(p)) shown.push_back(p);
+        if (shown.empty()) return VisiblePar();
         return shown[static_cast<std::size_t>(Pick(0, static_cast<int>(shown.size()) - 1))];
     }
 
     // A place in a shown paragraph, and its flat position.
-    std::int32_t VisiblePos() {
-        const ParInfo* par = List().ParPtr(VisiblePar());
+    std::int32_t VisiblePos(std::int32_t From = 0, std::int32_t To = INT32_MAX) {
+        const ParInfo* par = List().ParPtr(VisiblePar(From, To));
         return par->StartOffset + Pick(0, ParGetLength(par));
     }
 
@@ -177,7 +184,7 @@ struct TFoldSession {
         const int kind = Pick(0, 99);
         bool predicted = true;  // the model knows the blocks after this step
         if (kind < 15 && Count() > 1) {
-            const std::int32_t a = Pick(0, Count() - 2), b = std::min(Count() - 1, a + Pick(1, 6));
+            const std::int32_t a = Pick(0, Count() - 2), b = std::min(Count() - 1, a + Pick(1, span));
             what = "make " + std::to_string(a) + ".." + std::to_string(b);
             MakeBlock(a, b);
         } else if (kind < 21) {
@@ -249,7 +256,7 @@ struct TFoldSession {
             TKestoNavigator nav(pad.get());
             nav.SetPos(at);
             const std::int32_t p = nav.ParNumber();
-            const int lines = Pick(2, 5);
+            const int lines = Pick(2, std::max(5, span / 2));
             std::u16string t;
             for (int i = 0; i < lines; ++i) t += RandomWords(Pick(0, 3)) + u"\r\n";
             if (Pick(0, 1) == 0) t += RandomWords(1);
@@ -266,8 +273,12 @@ struct TFoldSession {
                 }
             }
         } else if (kind < 85) {
-            // From one shown place to another, across whatever lies between.
-            std::int32_t a = VisiblePos(), b = VisiblePos();
+            // From one shown place to another up to a span of paragraphs away, across whatever
+            // lies between.
+            std::int32_t a = VisiblePos();
+            TKestoNavigator nav(pad.get());
+            nav.SetPos(a);
+            std::int32_t b = VisiblePos(nav.ParNumber() - span, nav.ParNumber() + span);
             if (b < a) std::swap(a, b);
             what = "delete " + std::to_string(a) + ".." + std::to_string(b);
             Edit(a, b, Pick(0, 2) == 0 ? RandomWords(1) : u"");
@@ -302,6 +313,32 @@ struct TFoldSession {
         for (std::int32_t p = 0; p < Count(); ++p)
             EXPECT_EQ(List().ParPtr(p)->ParState.Contains(kppHidden), ModelHidden(p)) << what << ", paragraph " << p;
         EXPECT_FALSE(pad->CurrentPosNav().Par()->ParState.Contains(kppHidden)) << what;
+        CheckTrueLines(what);
+    }
+
+    // True line numbers, hidden lines counted, against the line counts summed from the start:
+    // in the store and through the control, at a few paragraphs and lines and at the end.
+    void CheckTrueLines(const std::string& what) {
+        std::vector<std::int32_t> firstLine{0};
+        for (std::int32_t p = 0; p < Count(); ++p) firstLine.push_back(firstLine.back() + ParGetLineCount(List().ParPtr(p)));
+        const std::int32_t lines = firstLine.back();
+        for (int k = 0; k < 8; ++k) {
+            const std::int32_t p = k == 0 ? Count() - 1 : Pick(0, Count() - 1);
+            EXPECT_EQ(List().TrueStartLine(p), firstLine[static_cast<std::size_t>(p)]) << what << ", paragraph " << p;
+            TKestoNavigator nav(pad.get());
+            nav.SetParNumber(p);
+            EXPECT_EQ(pad->TrueLineOf(nav), firstLine[static_cast<std::size_t>(p)]) << what << ", paragraph " << p;
+
+            const std::int32_t line = k == 0 ? lines - 1 : Pick(0, lines - 1);
+            const auto expected = static_cast<std::int32_t>(
+                std::upper_bound(firstLine.begin(), firstLine.end(), line) - firstLine.begin() - 1);
+            std::int32_t first = -1, par = -1, inPar = -1;
+            EXPECT_EQ(List().ParOfTrueLine(line, first), expected) << what << ", line " << line;
+            EXPECT_EQ(first, firstLine[static_cast<std::size_t>(expected)]) << what << ", line " << line;
+            pad->LocateTrueLine(line, par, inPar);
+            EXPECT_EQ(par, expected) << what << ", line " << line;
+            EXPECT_EQ(inPar, line - firstLine[static_cast<std::size_t>(expected)]) << what << ", line " << line;
+        }
     }
 
     void Run(int steps) {
@@ -330,6 +367,16 @@ void RunSessions(int seeds, int steps) {
 }
 
 TEST(FoldingRandom, BlocksFoldsAndEditsAgreeWithTheModel) { RunSessions(12, 120); }
+
+// Texts over several blocks of the paragraph array (1820 records each), with blocks, pastes and
+// deletions of up to 3000 paragraphs: records move across array blocks, near their edges and by
+// more than a block, and the blocks' hidden-line totals must follow.
+TEST(FoldingRandom, TextsOverSeveralArrayBlocks) {
+    for (std::uint32_t seed = 1; seed <= 3 && !testing::Test::HasFailure(); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TFoldSession(seed, 5000, 3000).Run(40);
+    }
+}
 
 TEST(FoldingRandom, LongRun) {
     const char* seeds = std::getenv("KESTO_LONG_RANDOM");

@@ -209,6 +209,70 @@ TEST(Blocks, UndoingAPasteThatAFoldedBlockEndsInsideKeepsTheStore) {
     }
 }
 
+// Records move across the blocks of the paragraph array (1820 records each) when paragraphs come
+// or go before them: folded text in several array blocks, then lines pasted and taken away,
+// by less than a block and by more, in place and through undo. The store's rules include each
+// array block's total of hidden lines; the true line numbers read from the totals must agree
+// with the line counts summed from the start.
+TEST(Blocks, HiddenLineTotalsFollowTheRecordsAcrossArrayBlocks) {
+    struct Case {
+        const char* what;
+        std::int32_t at;     // paragraph where lines are pasted
+        std::int32_t lines;  // how many; negative: that many paragraphs taken away from there
+    };
+    const std::vector<Case> cases = {
+        {"one line at an array block's edge", 1819, 1},
+        {"a few lines", 1000, 7},
+        {"a block's worth less one", 300, 1819},
+        {"more than a block", 300, 2500},
+        {"a few paragraphs taken away", 1000, -5},
+        {"more than a block taken away", 300, -2500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pad = test::MakePad(60);
+        pad->Font().SetSize(10);
+        std::u16string text;
+        // Every third paragraph takes two lines at this width.
+        for (int i = 0; i < 6000; ++i) text += i % 3 == 0 ? u"abcd abcd abcd\r\n" : u"p\r\n";
+        test::LoadText(*pad, text);
+        TParagraphsList& list = pad->IParList();
+        for (const std::int32_t start : {100, 2000, 3600, 5500}) {
+            pad->MakeCollapsibleBlock(start, start + 150);
+            ASSERT_TRUE(pad->CollapseBlock(start, 1));
+        }
+        pad->MakeCollapsibleBlock(4200, 4210);  // folded with a start of two lines
+        ASSERT_TRUE(pad->CollapseBlock(4200, 1));
+        ASSERT_STORE_OK(list);
+
+        const auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_STORE_OK(list);
+            std::int32_t first = 0;
+            for (std::int32_t p = 0; p < list.Count(); p += 97) {
+                ASSERT_EQ(list.TrueStartLine(p), first) << p;
+                std::int32_t found = -1;
+                ASSERT_EQ(list.ParOfTrueLine(first, found), p) << p;
+                ASSERT_EQ(found, first) << p;
+                for (std::int32_t q = p; q < std::min(p + 97, list.Count()); ++q) first += ParGetLineCount(list.ParPtr(q));
+            }
+        };
+        pad->SetSelStart(list.ParPtr(c.at)->StartOffset);
+        if (c.lines > 0) {
+            std::u16string lines;
+            for (std::int32_t i = 0; i < c.lines; ++i) lines += u"new\r\n";
+            pad->SetSelText(lines);
+        } else {
+            pad->SetSelLength(list.ParPtr(c.at - c.lines)->StartOffset - pad->SelStart());
+            pad->ClearSelection();
+        }
+        check("edited");
+        pad->Undo();
+        EXPECT_EQ(pad->Text(), text);
+        check("undone");
+    }
+}
+
 TEST(Blocks, AFoldedStartShowsOneLineThroughEveryLayout) {
     auto pad = EightParagraphs();
     TParagraphsList& list = pad->IParList();
