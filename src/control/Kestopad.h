@@ -733,6 +733,9 @@ private:
     // Whether a progress report is due: at most one per ProgressInterval (the time is taken).
     bool ProgressDue();
     std::int32_t fStartLineSelection = -1;
+    // While a press in the margin selects lines: where the line pressed on starts. A position,
+    // not a line number, so that layout meanwhile (a background step, painting) keeps it.
+    std::int32_t fMarginAnchor = -1;
     TLoadReport fLastLoad;
     TSaveReport fLastSave;
     bool fModified = false;

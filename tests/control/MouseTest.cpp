@@ -222,10 +222,11 @@ TEST(Mouse, MarginSelectsWholeLines) {
     struct TCase {
         const char* name;
         std::int32_t pressLine;
-        std::vector<TPoint> drags;  // x < 0: the point at position -x - 1
+        std::vector<TPoint> drags;  // x < 0: the point at position -x - 1; y < 0: lay everything out
         TSel expected;
     } cases[] = {
         {"one line with its break", 1, {}, {8, 16, 8}},
+        {"a layout while dragging keeps whole lines", 1, {{2, 2 * kLine + 4}, {0, -1}, {2, 3 * kLine + 4}}, {8, 32, 32}},
         {"the last line has no break", 4, {}, {32, 38, 32}},
         {"dragging down in the margin", 1, {{2, 3 * kLine + 4}}, {8, 32, 32}},
         {"dragging up in the margin", 3, {{2, 4}}, {0, 32, 0}},
@@ -240,7 +241,12 @@ TEST(Mouse, MarginSelectsWholeLines) {
         Hover(*pad, press);
         EXPECT_EQ(ViewOf(*pad).CurrentCursor, crMargin);
         Press(*pad, press);
-        for (TPoint at : c.drags) Drag(*pad, at.X < 0 ? PointAt(*pad, -at.X - 1) : at);
+        for (TPoint at : c.drags) {
+            if (at.Y < 0)
+                pad->FormatPars(0, pad->ParagraphCount() - 1, false, true);  // as a background step or painting would
+            else
+                Drag(*pad, at.X < 0 ? PointAt(*pad, -at.X - 1) : at);
+        }
         Release(*pad, c.drags.empty() ? press : c.drags.back());
         EXPECT_EQ(SelOf(*pad), c.expected);
     }
