@@ -340,7 +340,8 @@ public:
     bool CanRedo() override;
     void ClearUndo() { fUndo.Clear(); }
     void SaveUndo(TStream& Stream) const { fUndo.SaveToStream(Stream); }
-    // A damaged history is refused whole, with a clear error; the current one then stays.
+    // A damaged history is refused whole, with a clear error, and leaves no history: the one
+    // there before belonged to other text and must not replay over what the caller loads.
     void LoadUndo(TStream& Stream);
     std::int32_t UndoCount() const { return fUndo.Count(); }
     std::int32_t UndoLevel() const { return fUndo.Level(); }
@@ -421,6 +422,10 @@ public:
     TkpBeforeChangeEvent OnBeforeChange;
 
     // ---- Mouse.
+    // The selection is being dragged to be moved or copied; the left button went down on the
+    // control and is not released yet.
+    bool DraggingSelection() const { return fDragging; }
+    bool MouseIsDown() const { return fMouseDown; }
     // The pointer over plain text (the I-beam unless set); the others show over it for a while.
     TCursor Cursor() const { return fCursor; }
     void SetCursor(TCursor v);

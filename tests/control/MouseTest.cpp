@@ -139,8 +139,11 @@ TEST(Mouse, ShiftClickKeepsTheAnchorOfAnEarlierExtension) {
 
 TEST(Mouse, DraggingSelectsWithTheMouseCaptured) {
     auto pad = MousePad(u"mmmm mm\r\nmm\r\nmmm");
+    EXPECT_FALSE(pad->MouseIsDown());
     Press(*pad, PointAt(*pad, 5));
     EXPECT_TRUE(ViewOf(*pad).Captured());
+    EXPECT_TRUE(pad->MouseIsDown());
+    EXPECT_FALSE(pad->DraggingSelection());  // selecting, not dragging the selection
     Drag(*pad, PointAt(*pad, 10));
     EXPECT_EQ(SelOf(*pad), (TSel{5, 10, 10}));
     Drag(*pad, PointAt(*pad, 2));
@@ -149,6 +152,7 @@ TEST(Mouse, DraggingSelectsWithTheMouseCaptured) {
     EXPECT_EQ(SelOf(*pad), (TSel{5, 16, 16}));
     Release(*pad, {30, 190});
     EXPECT_FALSE(ViewOf(*pad).Captured());
+    EXPECT_FALSE(pad->MouseIsDown());
     // Moving with the button up selects nothing more.
     Hover(*pad, PointAt(*pad, 1));
     EXPECT_EQ(SelOf(*pad), (TSel{5, 16, 16}));
@@ -334,8 +338,12 @@ TEST(Mouse, DraggingTheSelectionMovesOrCopiesIt) {
         Drag(*pad, drop, c.flags);
         EXPECT_EQ(ViewOf(*pad).CurrentCursor, c.flags == MK_CONTROL ? crDragCopy : crDrag);
         EXPECT_EQ(pad->CurrentPosNav().Pos(), c.dropAt);  // the caret shows where the text goes
+        EXPECT_TRUE(pad->DraggingSelection());
+        EXPECT_TRUE(pad->MouseIsDown());
         pad->ClearUndo();
         Release(*pad, drop, c.flags);
+        EXPECT_FALSE(pad->DraggingSelection());
+        EXPECT_FALSE(pad->MouseIsDown());
         EXPECT_EQ(pad->Text(), c.text);
         EXPECT_EQ(SelOf(*pad), c.selection);
         pad->CheckIntegrity();
