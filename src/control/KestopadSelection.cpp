@@ -350,6 +350,7 @@ void TKestopad::InsertBlock(const std::u16string& Block) {
             }
         },
         true);
+    if (*alive) ScrollInView();  // outside an update lock only, as every scroll
 }
 
 // ---- The consistency check.
