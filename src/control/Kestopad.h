@@ -545,6 +545,9 @@ private:
     std::int32_t NextUndoGroup();
     void ReplayUndo(bool Forward);
 
+    // A range of text with attributes: in order, within the text, ends inside a break moved
+    // to take the whole break.
+    void TextWithAttributesRange(std::int32_t& Start, std::int32_t& Stop);
     // Runs one folding change under the update lock and keeps the caret, the display top and
     // the scroll position on shown text; answers what the change answered.
     bool Folding(const std::function<bool()>& Change);
