@@ -1,6 +1,7 @@
 // Folding in a large text: a static block over most of a million paragraphs folded and
 // unfolded, and a brace section over unparsed text folded, which parses as it goes (the time
-// should grow with the section's length, not with its square).
+// should grow with the section's length, not with its square); and line numbers at the end of
+// a million wrapped paragraphs with and without a fold.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -77,6 +78,36 @@ void BM_FoldUnparsedSection(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FoldUnparsedSection)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Line numbers at the end of a million wrapped paragraphs, with nothing folded (arg 0) or with
+// one block folded near the start (arg 1): the caret's true line, as the status bar reads it
+// on every caret move, and a display line read through the line view.
+std::unique_ptr<TKestopad> WrappedMillion(bool Folded) {
+    constexpr std::int32_t kCount = 1000000;
+    auto pad = Pad(Lines(kCount - 2, u"begin", u"end"));
+    pad->SetWordWrap(true);
+    pad->FormatPars(0, kCount - 1, false, true);
+    if (Folded) {
+        pad->MakeCollapsibleBlock(10, 20);
+        pad->CollapseBlock(10, 1);
+    }
+    return pad;
+}
+
+void BM_SelLineAtTheEnd(benchmark::State& state) {
+    auto pad = WrappedMillion(state.range(0) != 0);
+    pad->SetSelStart(pad->CharCount());
+    for (auto _ : state) benchmark::DoNotOptimize(pad->SelLine());
+    if (pad->SelLine() != pad->LineCount() - 1) state.SkipWithError("the caret's line is not the last one");
+}
+BENCHMARK(BM_SelLineAtTheEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_LineAtTheEnd(benchmark::State& state) {
+    auto pad = WrappedMillion(state.range(0) != 0);
+    for (auto _ : state) benchmark::DoNotOptimize(pad->Lines().Get(999990));
+    if (pad->Lines().Get(999990) != pad->GetParText(999990)) state.SkipWithError("line 999990 is not paragraph 999990");
+}
+BENCHMARK(BM_LineAtTheEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kesto

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins qt6-svg-dev help2man
+  qt6-base-dev qt6-qpa-plugins qt6-svg-dev help2man libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
   xvfb xauth xdotool xclip e2fsprogs

@@ -49,15 +49,28 @@ void TFrmMain::EditMenuShow() {
     fRedoItem->setEnabled(fKestopad1->CanRedo());
 }
 
-void TFrmMain::UndoClick() { fKestopad1->Undo(); }
+// The commands that edit show the caret where they left it, as the control's own keys do.
+void TFrmMain::UndoClick() {
+    fKestopad1->Undo();
+    fKestopad1->ScrollInView();
+}
 
-void TFrmMain::RedoClick() { fKestopad1->Redo(); }
+void TFrmMain::RedoClick() {
+    fKestopad1->Redo();
+    fKestopad1->ScrollInView();
+}
 
-void TFrmMain::CutClick() { fKestopad1->CutToClipboard(); }
+void TFrmMain::CutClick() {
+    fKestopad1->CutToClipboard();
+    fKestopad1->ScrollInView();
+}
 
 void TFrmMain::CopyClick() { fKestopad1->CopyToClipboard(); }
 
-void TFrmMain::PasteClick() { fKestopad1->PasteFromClipboard(); }
+void TFrmMain::PasteClick() {
+    fKestopad1->PasteFromClipboard();
+    fKestopad1->ScrollInView();
+}
 
 void TFrmMain::SelectAllClick() { fKestopad1->SelectAll(); }
 

@@ -1,4 +1,6 @@
 // Find and replace through the dialog, and F3 to do it again.
+#include <cstdlib>
+
 #include <QAction>
 #include <QMessageBox>
 
@@ -22,9 +24,11 @@ void TFrmMain::FindReplaceClick() {
         fReplaceDialog->OnReplaceAll = [this] { Replace(true); };
     }
     TKestopad& pad = *fKestopad1;
-    if (pad.SelLength() == 0)
+    // The length is negative when the caret stands at the selection's end.
+    const std::int32_t selected = std::abs(pad.SelLength());
+    if (selected == 0)
         fReplaceDialog->SetFindText(QString::fromStdU16String(pad.CurrentWord()));
-    else if (pad.SelLength() < kMaxFindSelection)
+    else if (selected < kMaxFindSelection)
         fReplaceDialog->SetFindText(QString::fromStdU16String(pad.SelText()));
     fReplaceDialog->show();
     fReplaceDialog->raise();

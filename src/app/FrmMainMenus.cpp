@@ -1,5 +1,6 @@
 // The menu bar.
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -39,10 +40,12 @@ void TFrmMain::BuildMenus() {
 
     QMenu& file = *bar.addMenu("&File");
     file.setObjectName("FileMenu");
-    AddItem(file, "New1", "&New", &TFrmMain::NewClick);
-    AddItem(file, "Open1", "&Open...", &TFrmMain::OpenClick);
-    AddItem(file, "Save1", "&Save", &TFrmMain::SaveClick);
-    AddItem(file, "SaveAs1", "Save &As...", &TFrmMain::SaveAsClick);
+    // The usual shortcuts, where the control's own keys leave them free: it keeps the style
+    // keys and Ctrl+P, Ctrl+T and Ctrl+Z, and takes Ctrl+C, Ctrl+V and Ctrl+X as characters.
+    AddItem(file, "New1", "&New", &TFrmMain::NewClick)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    AddItem(file, "Open1", "&Open...", &TFrmMain::OpenClick)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    AddItem(file, "Save1", "&Save", &TFrmMain::SaveClick)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    AddItem(file, "SaveAs1", "Save &As...", &TFrmMain::SaveAsClick)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file.addSeparator();
     AddDisabled(file, "Print1", "&Print");
     AddDisabled(file, "Printpreview1", "Print preview...");
@@ -52,7 +55,7 @@ void TFrmMain::BuildMenus() {
     file.addSeparator();
     AddDisabled(file, "DisplayIntro1", "&Display Intro on Startup", true);
     file.addSeparator();
-    AddItem(file, "Exit1", "E&xit", &TFrmMain::ExitClick);
+    AddItem(file, "Exit1", "E&xit", &TFrmMain::ExitClick)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu& edit = *bar.addMenu("&Edit");
     edit.setObjectName("EditMenu");
@@ -64,7 +67,7 @@ void TFrmMain::BuildMenus() {
     AddItem(edit, "Copy1", "&Copy", &TFrmMain::CopyClick);
     AddItem(edit, "Paste1", "&Paste", &TFrmMain::PasteClick);
     edit.addSeparator();
-    AddItem(edit, "SelectAll1", "Select &All", &TFrmMain::SelectAllClick);
+    AddItem(edit, "SelectAll1", "Select &All", &TFrmMain::SelectAllClick)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     edit.addSeparator();
     fInsertItem = Checkable(AddItem(edit, "Insert1", "&Insert", &TFrmMain::InsertClick), true);
     fOverwriteItem = Checkable(AddItem(edit, "Overwrite1", "&Overwrite", &TFrmMain::OverwriteClick), false);

@@ -42,11 +42,7 @@ TKestopad::TKestopad(TComponent* AOwner)
 
     Font().SetName(u"Arial");
     Font().OnChange = [this] { Perform(CM_FONTCHANGED); };
-    fAltFont.OnChange = [this] {
-        const auto alive = fAlive;
-        if (fWordWrap) ReformatAll();
-        if (*alive) RefreshView();
-    };
+    fAltFont.OnChange = [this] { LayoutSettingChanged(); };
     SetColor(clWindow);
     SetBounds(0, 0, 100, 60);
     fChosenLineHeight = fLineHeight = std::abs(Font().Height()) + 1;
@@ -159,8 +155,10 @@ void TKestopad::SetCollapseHandler(TComponent* c) {
 // ---- Settings.
 
 void TKestopad::LayoutSettingChanged() {
+    // Also without word wrap: centred and right-aligned text wraps at the window, and tabs,
+    // margins and fonts change how wide lines are, and with them the horizontal range.
     const auto alive = fAlive;
-    if (fWordWrap) ReformatAll();
+    ReformatAll();
     if (*alive && HasWindow()) RefreshView();
 }
 
@@ -231,17 +229,13 @@ void TKestopad::SetTabStops(std::int32_t v) {
 void TKestopad::SetColumnWrap(std::int32_t v) {
     if (v == fColumnWrap) return;
     fColumnWrap = v;
-    if (fWordWrap) {
-        const auto alive = fAlive;
-        ReformatAll();
-        if (*alive) RefreshView();
-    }
+    LayoutSettingChanged();
 }
 
 void TKestopad::SetWordWrapChars(const std::u16string& v) {
     if (v == fWordWrapChars) return;
     fWordWrapChars = v;
-    if (fWordWrap && !ComponentState().Contains(csReading)) ReformatAll();
+    if (!ComponentState().Contains(csReading)) LayoutSettingChanged();
 }
 
 void TKestopad::SetLineHeight(std::int32_t v) {

@@ -344,7 +344,8 @@ public:
     bool CanRedo() override;
     void ClearUndo() { fUndo.Clear(); }
     void SaveUndo(TStream& Stream) const { fUndo.SaveToStream(Stream); }
-    // A damaged history is refused whole, with a clear error; the current one then stays.
+    // A damaged history is refused whole, with a clear error, and leaves no history: the one
+    // there before belonged to other text and must not replay over what the caller loads.
     void LoadUndo(TStream& Stream);
     std::int32_t UndoCount() const { return fUndo.Count(); }
     std::int32_t UndoLevel() const { return fUndo.Level(); }
@@ -425,6 +426,10 @@ public:
     TkpBeforeChangeEvent OnBeforeChange;
 
     // ---- Mouse.
+    // The selection is being dragged to be moved or copied; the left button went down on the
+    // control and is not released yet.
+    bool DraggingSelection() const { return fDragging; }
+    bool MouseIsDown() const { return fMouseDown; }
     // The pointer over plain text (the I-beam unless set); the others show over it for a while.
     TCursor Cursor() const { return fCursor; }
     void SetCursor(TCursor v);
@@ -547,6 +552,9 @@ private:
     std::int32_t NextUndoGroup();
     void ReplayUndo(bool Forward);
 
+    // A range of text with attributes: in order, within the text, ends inside a break moved
+    // to take the whole break.
+    void TextWithAttributesRange(std::int32_t& Start, std::int32_t& Stop);
     // Runs one folding change under the update lock and keeps the caret, the display top and
     // the scroll position on shown text; answers what the change answered.
     bool Folding(const std::function<bool()>& Change);
@@ -741,6 +749,9 @@ private:
     // Whether a progress report is due: at most one per ProgressInterval (the time is taken).
     bool ProgressDue();
     std::int32_t fStartLineSelection = -1;
+    // While a press in the margin selects lines: where the line pressed on starts. A position,
+    // not a line number, so that layout meanwhile (a background step, painting) keeps it.
+    std::int32_t fMarginAnchor = -1;
     TLoadReport fLastLoad;
     TSaveReport fLastSave;
     bool fModified = false;

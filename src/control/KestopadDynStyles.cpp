@@ -5,6 +5,7 @@
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
+#include "formatting/Parsing.h"
 #include "platform/Numbers.h"
 #include "textstore/DynRange.h"
 
@@ -39,6 +40,65 @@ void PutSlot(std::u16string& s, std::size_t k, const DynInfoRec& rec, std::int32
     PutInt32(s, at + kSlotPositionAt, position);
 }
 
+// A plain fixed attribute with the look of Rec: no fold state, keyword data or content
+// dependence comes with it.
+DynInfoRec FixedCopy(DynInfoRec Rec) {
+    Rec.DynOffset = 0;
+    Rec.Level = -1;
+    Rec.DynStyle &= static_cast<std::uint8_t>(~kDynContentDependent);
+    Rec.CollpsLevel = 0;
+    Rec.CollpsState = {};
+    Rec.KeyIndex.fill(0);
+    Rec.SetKlen(0);
+    return Rec;
+}
+
+// Whether two records put the same attribute in force; all inactive ones are alike.
+bool SameAttribute(const DynInfoRec& A, const DynInfoRec& B) {
+    if (!A.IsActive() || !B.IsActive()) return A.IsActive() == B.IsActive();
+    DynInfoRec a = A, b = B;
+    a.DynOffset = b.DynOffset;
+    return a == b;
+}
+
+// What the text at one end of a range put back as fixed text shows, and how it is kept, for
+// parsing cannot find keys across fixed text. A keyword the range cuts, and a section whose
+// start key (before the range) or stop key (after it) the range cuts, keep the look of their
+// part outside as fixed text. After the range any other attribute the edit dropped goes back
+// as it was, a section's record too, from which the section's stop is found; where a parsed
+// key starts just at the range's end, what was in force before it goes back, and parsing
+// finds the key again.
+struct TRangeEnd {
+    enum { Nothing, Record, FixedRest } Keep = Nothing;
+    DynInfoRec Rec;
+    std::int32_t Length = 0;  // a fixed rest's, outside the range
+};
+
+// The end at Nav, standing at the range's stop (After) or start.
+TRangeEnd RangeEnd(TKestoNavigator& Nav, bool After) {
+    Nav.ForgetIndexes();  // left of the records at its place
+    const DynInfoRec left = Nav.DynAttr();
+    Nav.RightOfDyn();
+    const DynInfoRec rec = Nav.DynAttr();
+    const ParInfo* par = Nav.Par();
+    const std::int32_t at = Nav.ParOffset();
+    const std::int32_t index = Nav.DynNb();
+    // Where the run began and where a record ends it in this paragraph (-1: none of either).
+    const std::int32_t began = index > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(index - 1)].DynOffset : -1;
+    const std::int32_t ends = index < ParGetDynCount(par) ? par->ParExtra->DynCodes[static_cast<std::size_t>(index)].DynOffset : -1;
+    const bool parsed = rec.IsActive() && (rec.DynStyle & kDynContentDependent) != 0 && !IsFixedRecord(rec);
+    const bool keyword = parsed && IsKeywordRecord(rec);
+    if (parsed && began >= 0 && began < at) {
+        if (!After && (keyword || at - began < rec.StartKlen)) return {TRangeEnd::FixedRest, FixedCopy(rec), at - began};
+        if (After && ends >= 0 && (keyword || ends - at < rec.StopKLen)) return {TRangeEnd::FixedRest, FixedCopy(rec), ends - at};
+    }
+    if (!After || (parsed && began == at && IsKeywordRecord(left))) return {};
+    TRangeEnd end{TRangeEnd::Record, parsed && began == at ? left : rec, 0};
+    end.Rec.CollpsState.Exclude(kpdCollapsed);
+    end.Rec.StartKlen = 0;
+    return end;
+}
+
 [[noreturn]] void RaiseDamaged(const std::string& What) { throw EKestopadError("Text with attributes damaged: " + What); }
 
 struct TImportedSlot {
@@ -66,14 +126,7 @@ std::vector<TImportedSlot> ReadSlots(const std::u16string& DText, std::size_t& T
         const std::int32_t previous = slots.empty() ? 0 : slots.back().Position;
         if (s.Position < previous || s.Position > textLength || (k == 0 && s.Position != 0))
             RaiseDamaged("attribute " + std::to_string(k) + " stands at " + std::to_string(s.Position) + ", outside its text or out of order");
-        DynInfoRec& r = s.Rec;
-        r.DynOffset = 0;
-        r.Level = -1;
-        r.DynStyle &= static_cast<std::uint8_t>(~kDynContentDependent);
-        r.CollpsLevel = 0;
-        r.CollpsState = {};
-        r.KeyIndex.fill(0);
-        r.SetKlen(0);
+        s.Rec = FixedCopy(s.Rec);
         slots.push_back(s);
     }
     return slots;
@@ -149,23 +202,30 @@ void TKestopad::ClearStyleRange(std::int32_t FromRange, std::int32_t ToRange) {
     EndUpdate();
 }
 
-std::u16string TKestopad::DynText(std::int32_t Start, std::int32_t Stop) {
+void TKestopad::TextWithAttributesRange(std::int32_t& Start, std::int32_t& Stop) {
     if (Stop < Start) std::swap(Start, Stop);
-    // Clamped before anything is sized: the text copied is all there is of the range.
     Start = Clamp(Start, 0, CharCount());
     Stop = Clamp(Stop, 0, CharCount());
-    if (Start == Stop) return {};
-    // Ends between a CR and its LF take the whole break, as edits do: half a break would come
-    // back as a whole one and shift every attribute after it.
+    // Ends between a CR and its LF take the whole break: half a break would come back as a
+    // whole one and shift every attribute after it.
     const auto insideBreak = [&](std::int32_t Pos) {
         ftmpnav1->SetPos(Pos);
         return ftmpnav1->ParOffset() > ParGetLength(ftmpnav1->Par());
     };
     if (insideBreak(Start)) --Start;
     if (insideBreak(Stop)) ++Stop;
+}
+
+std::u16string TKestopad::DynText(std::int32_t Start, std::int32_t Stop) {
+    // Clamped before anything is sized: the text copied is all there is of the range.
+    TextWithAttributesRange(Start, Stop);
+    if (Start == Stop) return {};
+    // Slot 0 is the attribute of the range's first character: records at Start are its own,
+    // those at Stop the text's after it.
     std::size_t n = 1;
     ftmpnav1->SetPos(Start);
-    while (ftmpnav1->ForwardToDyn(Stop)) {
+    ftmpnav1->RightOfDyn();
+    while (ftmpnav1->ForwardToDyn(Stop - 1)) {
         ftmpnav1->RightOfDyn();
         ++n;
     }
@@ -173,8 +233,9 @@ std::u16string TKestopad::DynText(std::int32_t Start, std::int32_t Stop) {
     std::u16string result(kHeaderUnits + n * kSlotUnits + length, u'\0');
     PutInt32(result, 0, static_cast<std::int32_t>(n));
     ftmpnav1->SetPos(Start);
+    ftmpnav1->RightOfDyn();
     PutSlot(result, 0, ftmpnav1->DynAttr(), 0);
-    for (std::size_t k = 1; ftmpnav1->ForwardToDyn(Stop); ++k) {
+    for (std::size_t k = 1; ftmpnav1->ForwardToDyn(Stop - 1); ++k) {
         ftmpnav1->RightOfDyn();
         PutSlot(result, k, ftmpnav1->DynAttr(), ftmpnav1->Pos() - Start);
     }
@@ -197,9 +258,14 @@ void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16
     const bool backwards = fSelLen < 0;
     BeginUpdate();
     {
-        SetSelStart(Clamp(Start, 0, CharCount()));
-        SetSelLength(Clamp(Stop, 0, CharCount()) - SelStart());
+        TextWithAttributesRange(Start, Stop);
+        SetSelStart(Start);
+        SetSelLength(Stop - Start);
         const std::int32_t p = fSelStart->Pos();
+        ftmpnav1->Assign(*fSelStart);
+        const TRangeEnd before = RangeEnd(*ftmpnav1, false);
+        ftmpnav1->Assign(*fSelStop);
+        const TRangeEnd after = RangeEnd(*ftmpnav1, true);
         {
             // The text goes in exactly as given, so that the attributes line up with it.
             const TRestored<bool> exact(fInsertExactly, true, fAlive);
@@ -210,13 +276,31 @@ void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16
         if (!*alive) return;
         // A handler may have put in other text: no attribute reaches past what went in.
         const std::int32_t end = fSelStop->Pos();
+        // The text after it keeps its attribute: put back where the edit dropped it, it is
+        // what each slot's range restores at its end.
+        ftmpnav1->Assign(*fSelStop);
+        ftmpnav1->RightOfDyn();
+        if (end < CharCount() && !SameAttribute(ftmpnav1->DynAttr(), after.Rec)) {
+            if (after.Keep == TRangeEnd::FixedRest) {
+                ftmpnav2->SetPos(end + after.Length);
+                ApplyDynRange(*fParagraphs, *ftmpnav1, *ftmpnav2, after.Rec, true, false);
+            } else if (after.Keep == TRangeEnd::Record) {
+                ftmpnav1->AddDyn(after.Rec);
+            }
+        }
         for (const TImportedSlot& slot : slots) {
             fSelStart->SetPos(std::min(p + slot.Position, end));
             fSelStop->SetPos(end);
             ApplyDynRange(*fParagraphs, *fSelStart, *fSelStop, slot.Rec, slot.Rec.IsActive(), false);
         }
+        if (before.Keep == TRangeEnd::FixedRest) {
+            fSelStart->SetPos(p - before.Length);
+            fSelStop->SetPos(p);
+            ApplyDynRange(*fParagraphs, *fSelStart, *fSelStop, before.Rec, true, false);
+            fSelStop->SetPos(end);
+        }
         fSelStart->Assign(*fSelStop);
-        ForgetNavIndexes(fNavigators, p, fSelStop->ParNumber());
+        ForgetNavIndexes(fNavigators, p - before.Length, fSelStop->ParNumber());
         fcp = fSelStart;
         fSelLen = 0;
         const std::int32_t span = b.Pos() - a.Pos();

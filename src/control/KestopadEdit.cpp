@@ -88,6 +88,7 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
     if (fMaxLineNumber >= 0 && fMaxLineNumber >= fSelStart->TrueLineNumber() && fMaxLineNumber <= fSelStop->TrueLineNumber())
         fMaxLineNumber = -1;
     fStartLineSelection = -1;
+    fMarginAnchor = -1;
 
     // What the edit replaces, for the history: recorded only once the insertion succeeded.
     const bool record = !Replay && !fInUndo && !ComponentState().Contains(csLoading) &&

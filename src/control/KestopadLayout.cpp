@@ -71,6 +71,8 @@ void TKestopad::FormatParagraph(TCanvas* Canvas, bool SetupFontFirst, std::int32
                                 ParInfo* Par, std::int32_t Width) {
     TParagraphsList& list = *fParagraphs;
     if (Par == nullptr) Par = list.ParPtr(ParNb);
+    // A hidden paragraph or folded start keeps out of view whatever lines it gets.
+    const std::int32_t hiddenBefore = ParHiddenLines(Par);
     if (!Par->ParState.Contains(kppKeywDone) && (fApplyKeyWords || fHighlighter != nullptr)) {
         fformnav1->SetParNumber(ParNb);
         fformnav2->SetParNumber(ParNb);
@@ -95,10 +97,11 @@ void TKestopad::FormatParagraph(TCanvas* Canvas, bool SetupFontFirst, std::int32
             view.SetCount(1);
             view.Put(0, line);
         }
-        return;
+    } else {
+        TLayoutScan scan(*this, Canvas, Par, ParNb, Width);
+        scan.Run(SetupFontFirst, Complete, LineCount, LineDelta, LastLine, FirstLine);
     }
-    TLayoutScan scan(*this, Canvas, Par, ParNb, Width);
-    scan.Run(SetupFontFirst, Complete, LineCount, LineDelta, LastLine, FirstLine);
+    list.AddHiddenLines(ParNb, ParHiddenLines(Par) - hiddenBefore);
 }
 
 void TKestopad::FormatPars(std::int32_t StartPar, std::int32_t StopPar, bool ReportProgress, bool Force) {

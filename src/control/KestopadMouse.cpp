@@ -184,7 +184,8 @@ std::int32_t TKestopad::VisibleLineStop(std::int32_t Line) {
 }
 
 void TKestopad::SelectMarginLines(std::int32_t X) {
-    const std::int32_t anchorLine = fStartLineSelection;
+    ftmpnav1->SetPos(fMarginAnchor);
+    const std::int32_t anchorLine = ftmpnav1->VisibleLineNumber();
     const std::int32_t line = fMouseLine;
     if (line > anchorLine) {
         SelectFromTo(VisibleLineStart(anchorLine), VisibleLineStop(line));
@@ -249,6 +250,7 @@ void TKestopad::PressLeft(TShiftState Shift, std::int32_t X) {
         const std::int32_t col = ColumnsBefore(par, fMouseNav->ParOffset()) + static_cast<std::int32_t>(blanks.size());
         SelectBlock(col, par, col, par);
     } else if (fStartLineSelection >= 0) {
+        fMarginAnchor = VisibleLineStart(fStartLineSelection);
         SelectMarginLines(X);
     } else {
         const std::int32_t anchor = !Shift.Contains(ssShift) ? fMouseNav->Pos()
@@ -318,7 +320,7 @@ void TKestopad::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
             return;
         }
         ShowMouseCursor();
-    } else if (fStartLineSelection >= 0) {
+    } else if (fMarginAnchor >= 0) {
         SelectMarginLines(X);
     } else {
         SelectWithMouse(X);
@@ -421,6 +423,7 @@ void TKestopad::Drop(bool Copy, std::int32_t X, std::int32_t Y) {
 
 void TKestopad::EndMouseGesture() {
     fMouseDown = fDblClick = false;
+    fMarginAnchor = -1;
     if (fDragging) {
         fDragging = false;
         fcp = fSelLen < 0 ? fSelStop : fSelStart;
@@ -473,6 +476,7 @@ void TKestopad::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, 
         if (!*alive) return;
     }
     fMouseDown = fDblClick = false;
+    fMarginAnchor = -1;
     if (!PlaceMouseNav(X, Y)) return;
     const bool dragged = fDragging;
     bool popup = Button == mbRight;

@@ -118,7 +118,7 @@ void TKestopad::PaintArea(TCanvas& Dc, const TRect& Update) {
     PaintPreedit(Dc);
 
     const TPen savedPen = Dc.Pen();
-    if (fEndOfTextPen.Color() != -1) {
+    if (IsColor(fEndOfTextPen.Color())) {
         const std::int64_t endY = std::int64_t{VisibleLineCount()} * h + fEndOfTextPen.Width() / 2 - fTopOrigin;
         if (endY >= Update.Top - fEndOfTextPen.Width() && endY < Update.Bottom + fEndOfTextPen.Width()) {
             Dc.Pen().Assign(fEndOfTextPen);

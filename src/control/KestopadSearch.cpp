@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "control/Kestopad.h"
+#include "platform/CaseFold.h"
 #include "textstore/CharClass.h"
 
 namespace kesto {
@@ -41,18 +42,23 @@ struct TSearch {
 
 bool TKestopad::FindTxt(const std::u16string& Text, bool GoForward, bool MatchCase, bool WholeWordsOnly, bool Global) {
     if (Text.empty()) return false;
+    // Without case, texts compare folded: by Unicode's own rules, whatever the keyword
+    // matching upper-cases by, so that accented and other non-ASCII capitals match too.
     std::u16string key = Text;
-    if (!MatchCase) UpperCaseText(fUpperCaseType, key.data(), key.size());
+    if (!MatchCase) SimpleCaseFold(key.data(), key.size());
     const TSearch search{key, WholeWordsOnly, fDelimiters};
     const std::int32_t last = ParagraphCount() - 1;
     std::int32_t par = Global ? (GoForward ? 0 : last) : fcp->ParNumber();
     std::size_t point = 0;
     if (!Global) point = static_cast<std::size_t>(fcp->ParOffset());
+    std::u16string folded;
     const auto textOf = [&](std::int32_t p) {
-        ParInfo* info = fParagraphs->ParPtr(p);
-        const std::int32_t length = ParGetLength(info);
-        const char16_t* text = MatchCase ? info->ParText : GetUpText(info, p, 0, length);
-        return std::u16string_view(text, static_cast<std::size_t>(length));
+        const ParInfo* info = fParagraphs->ParPtr(p);
+        const std::u16string_view text(info->ParText, static_cast<std::size_t>(ParGetLength(info)));
+        if (MatchCase) return text;
+        folded.assign(text);
+        SimpleCaseFold(folded.data(), folded.size());
+        return std::u16string_view(folded);
     };
     if (Global && !GoForward) point = textOf(par).size();
     for (; par >= 0 && par <= last; par += GoForward ? 1 : -1) {

@@ -114,21 +114,15 @@ void TKestopad::LocateTrueLine(std::int32_t i, std::int32_t& Par, std::int32_t& 
         Line = ftmpnav2->ParLine();
         return;
     }
-    std::int32_t before = 0;
-    for (Par = 0; Par < list.Count() - 1; ++Par) {
-        const std::int32_t lines = ParGetLineCount(list.ParPtr(Par));
-        if (i < before + lines) break;
-        before += lines;
-    }
-    Line = std::min(i - before, ParGetLineCount(list.ParPtr(Par)) - 1);
+    std::int32_t first = 0;
+    Par = list.ParOfTrueLine(i, first);
+    Line = std::min(i - first, ParGetLineCount(list.ParPtr(Par)) - 1);
 }
 
 std::int32_t TKestopad::TrueLineOf(TKestoNavigator& Nav) {
     TParagraphsList& list = *fParagraphs;
     if (list.fTrueLineCount == list.fVisibleLineCount || (!fWordWrap && fAlignment == taLeftJustify)) return Nav.TrueLineNumber();
-    std::int64_t before = 0;
-    for (std::int32_t p = 0; p < Nav.ParNumber(); ++p) before += ParGetLineCount(list.ParPtr(p));
-    return static_cast<std::int32_t>(before + Nav.ParLine());
+    return list.TrueStartLine(Nav.ParNumber()) + Nav.ParLine();
 }
 
 std::u16string TKestopad::GetParText(std::int32_t i) {
@@ -356,6 +350,7 @@ void TKestopad::InsertBlock(const std::u16string& Block) {
             }
         },
         true);
+    if (*alive) ScrollInView();  // outside an update lock only, as every scroll
 }
 
 // ---- The consistency check.

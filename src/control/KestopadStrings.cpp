@@ -152,17 +152,23 @@ int TKestoParaStrings::Count() const {
 
 std::u16string TKestoParaStrings::Get(int Index) const { return Memo.GetParText(Index); }
 
-void TKestoParaStrings::Put(int Index, const std::u16string& S) { Memo.SetParText(Index, S); }
+// Each change through a view ends with the caret in view, as every edit does.
+
+void TKestoParaStrings::Put(int Index, const std::u16string& S) {
+    Memo.SetParText(Index, S);
+    Memo.ScrollInView();
+}
 
 int TKestoParaStrings::Add(const std::u16string& S) {
     const std::int32_t last = Memo.ParagraphCount() - 1;
-    if (ParGetLength(Memo.IParList().ParPtr(last)) > 0) {
+    const bool filled = ParGetLength(Memo.IParList().ParPtr(last)) > 0;
+    // Into the empty last paragraph, a new empty one after it keeps the text ending in a break.
+    if (filled)
         Memo.SetParText(last + 1, S);
-        return last + 1;
-    }
-    // The empty last paragraph takes the string; a new empty one keeps the text ending in a break.
-    Memo.SetParText(last, S + u"\r\n");
-    return last;
+    else
+        Memo.SetParText(last, S + u"\r\n");
+    Memo.ScrollInView();
+    return filled ? last + 1 : last;
 }
 
 void TKestoParaStrings::Delete(int Index) {
@@ -172,6 +178,7 @@ void TKestoParaStrings::Delete(int Index) {
     const std::int32_t length = ParGetLength(Memo.IParList().ParPtr(Index));
     Memo.SetSelLength(Index < Memo.ParagraphCount() - 1 ? length + 2 : length);
     Memo.ClearSelection();
+    Memo.ScrollInView();
 }
 
 void TKestoParaStrings::Insert(int Index, const std::u16string& S) {
@@ -184,6 +191,7 @@ void TKestoParaStrings::Insert(int Index, const std::u16string& S) {
         Memo.SetSelStart(Memo.CharCount());
         Memo.SetSelText(u"\r\n" + S);
     }
+    Memo.ScrollInView();
 }
 
 // ---- Display lines.
@@ -205,12 +213,14 @@ void TKestoLinesStrings::Put(int Index, const std::u16string& S) {
     Memo.SetSelLine(Index);
     Memo.SetSelLength(length);
     Memo.SetSelText(S);
+    Memo.ScrollInView();
 }
 
 int TKestoLinesStrings::Add(const std::u16string& S) {
     Memo.SetSelStart(Memo.SelStart());
     const int paragraph = Memo.Paragraphs().Add(S);
     Memo.SetSelStart(Memo.CharCount());
+    Memo.ScrollInView();
     TKestoNavigator first(&Memo);
     first.SetParNumber(paragraph);
     return Memo.TrueLineOf(first);
@@ -227,6 +237,7 @@ void TKestoLinesStrings::Delete(int Index) {
     const ParInfo* par = Memo.IParList().ParPtr(Memo.SelPar());
     if (end == par->StartOffset + ParGetLength(par)) Memo.SetSelLength(length + 2);
     Memo.ClearSelection();
+    Memo.ScrollInView();
 }
 
 void TKestoLinesStrings::Insert(int Index, const std::u16string& S) {
@@ -239,6 +250,7 @@ void TKestoLinesStrings::Insert(int Index, const std::u16string& S) {
         Memo.SetSelStart(Memo.CharCount());
         Memo.SetSelText(u"\r\n" + S);
     }
+    Memo.ScrollInView();
 }
 
 }  // namespace kesto

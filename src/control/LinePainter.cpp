@@ -4,13 +4,6 @@
 
 namespace kesto {
 
-namespace {
-
-// Colours that mean "none" in a record.
-bool IsColor(TColor c) { return c != -1 && c != clNone; }
-
-}  // namespace
-
 TLinePainter::TLinePainter(TKestopad& Control, TCanvas& Canvas, ParInfo* Par, const LineInfo& Line, bool LastLine,
                            std::int32_t StartX, std::int32_t Top, std::int32_t Right)
     : fControl(Control),

@@ -8,6 +8,9 @@
 
 namespace kesto {
 
+// Whether a colour is one to paint with: records say -1 for none, pens and settings clNone.
+constexpr bool IsColor(TColor c) { return c != -1 && c != clNone; }
+
 // Draws the text of one laid-out line onto a canvas, run by run, placing every piece where
 // the line walker measures it (so the caret stands where the glyphs are): runs end at
 // dynamic records, format codes and tabs, as in the walker; pieces end there and at the

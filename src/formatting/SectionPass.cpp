@@ -47,10 +47,11 @@ const DynInfoRec& OutsideRecord(TParagraphsList& list, std::int32_t parNb, std::
         const ParInfo* par = list.ParPtr(p);
         for (std::int32_t i = (p == parNb ? index : ParGetDynCount(par)) - 1; i >= 0; --i) {
             const DynInfoRec& rec = par->ParExtra->DynCodes[static_cast<std::size_t>(i)];
-            if (DynSectionLevel(rec) <= level) return rec;
+            // A fixed record inside the section is no level of it: what was outside lies before.
+            if (DynSectionLevel(rec) <= level && !IsFixedRecord(rec)) return rec;
         }
         const DynInfoRec& start = *ParGetStartDyn(par);
-        if (DynSectionLevel(start) <= level) return start;
+        if (DynSectionLevel(start) <= level && !IsFixedRecord(start)) return start;
     }
     return NullDyn;
 }
@@ -93,6 +94,7 @@ bool KeywordsAllowed(const DynInfoRec& rec, bool ResetKeywords) {
 }
 
 bool StartKeysAllowed(const DynInfoRec& rec) {
+    if (IsFixedRecord(rec)) return false;  // the text under a fixed record is not searched
     const int level = DynSectionLevel(rec);
     return !(level >= 0 && rec.KeyIndex[static_cast<std::size_t>(level)] < -1);
 }
@@ -148,6 +150,10 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
                 // stop key overlapping it, as the search right after the key does not.
                 back = std::min(back, fo - (R.DynOffset + R.StartKlen) + (left ? 1 : 0));
             }
+            // Text under a fixed record is not searched: a section going on after one looks
+            // for its stop from there on.
+            if (From.DynNb() > 1 && IsFixedRecord(par->ParExtra->DynCodes[static_cast<std::size_t>(From.DynNb() - 2)]))
+                back = std::min(back, fo - R.DynOffset + (left ? 1 : 0));
         }
         back = std::min(back, fo);
         bool right = key.StopRightCheck;

@@ -51,6 +51,7 @@ bool TParagraphsList::CollapseExpandBlock(std::int32_t StartingParNb, int Level,
     std::optional<TFoldedSectionScan> sections;  // made when first asked, then kept along
     for (std::int32_t p = StartingParNb; p <= last; ++p) {
         ParInfo* par = ParPtr(p);
+        const std::int32_t hiddenBefore = ParHiddenLines(par);
         ParSetLevelCollapsed(par, Level, Collapse);
         if (p > StartingParNb) {
             // Unfolding leaves hidden what a block folded around it or a folded section hides.
@@ -66,6 +67,7 @@ bool TParagraphsList::CollapseExpandBlock(std::int32_t StartingParNb, int Level,
             }
             par->StartLine = line;
         }
+        AddHiddenLines(p, ParHiddenLines(par) - hiddenBefore);
         line += ParShownLines(par);
         if (sections) sections->Next();
     }
@@ -89,7 +91,8 @@ bool TParagraphsList::CollapseExpandPar(std::int32_t ParNb, int StartLevel, int 
 }
 
 void TParagraphsList::MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t StopPar) {
-    if (StartPar < 0 || StartPar >= StopPar || StopPar >= Count()) return;
+    StopPar = std::min(StopPar, Count() - 1);
+    if (StartPar < 0 || StartPar >= StopPar) return;
     ParInfo* start = ParPtr(StartPar);
     const int L = ParGetLevel(start) + 1;
     if (L > kMaxBlockLevel) return;
@@ -97,12 +100,14 @@ void TParagraphsList::MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t S
     SettleOffsets(StopPar + 1);
 
     // The start paragraph opens one more block; the others take its state inside the new one.
+    const std::int32_t startHiddenBefore = ParHiddenLines(start);
     const int outerStart = ParOuterStartLevel(start);
     ParSetLevelCollapsed(start, L, false);
     const TBlockStates T = WithLevel(start->BlockState, L);
     start->BlockState = T;
     ParSetStartBlocks(start, outerStart);
     ParSetEndBlocks(start, L);
+    AddHiddenLines(StartPar, ParHiddenLines(start) - startHiddenBefore);
     const TSet<int, 32> C = ParIsExtended(start) ? start->ParExtra->BlocksCollapsed : TSet<int, 32>{};
     // What a block folded around the start, or at it, hides.
     const bool H = ParIsCollapsedUpTo(start, L - 1);
@@ -115,6 +120,7 @@ void TParagraphsList::MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t S
         ParInfo* par = ParPtr(p);
         if (p == StopPar) E = std::min(ParOuterEndLevel(par), L - 1);
         const std::int32_t shownBefore = ParShownLines(par);
+        const std::int32_t hiddenBefore = ParHiddenLines(par);
         par->BlockState = T;
         if (L >= 2) ParMakeExtra(par);
         if (ParIsExtended(par)) par->ParExtra->BlocksCollapsed = C;
@@ -125,6 +131,7 @@ void TParagraphsList::MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t S
         par->StartLine = line;
         line += ParShownLines(par);
         change += ParShownLines(par) - shownBefore;
+        AddHiddenLines(p, ParHiddenLines(par) - hiddenBefore);
     }
     ParSetEndBlocks(ParPtr(StopPar), E);
 
@@ -133,11 +140,13 @@ void TParagraphsList::MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t S
         ParInfo* next = ParPtr(StopPar + 1);
         if (ParOuterStartLevel(next) != E) {
             const std::int32_t shownBefore = ParShownLines(next);
+            const std::int32_t hiddenBefore = ParHiddenLines(next);
             ParSetStartBlocks(next, E);
             // A block cut off by the range may leave its rest behind a start no fold hides.
             if (next->ParState.Contains(kppHidden) && !StaysHidden(StopPar + 1)) next->ParState.Exclude(kppHidden);
             next->StartLine = line;
             change += ParShownLines(next) - shownBefore;
+            AddHiddenLines(StopPar + 1, ParHiddenLines(next) - hiddenBefore);
             ShiftVisibleLines(StopPar + 2, change);
             return;
         }
@@ -167,10 +176,12 @@ void TParagraphsList::RemoveCollapsibleBlock(std::int32_t ParNumber) {
     const TSet<int, 32> C = ParIsExtended(start) ? start->ParExtra->BlocksCollapsed : TSet<int, 32>{};
     for (std::int32_t p = S; p <= last; ++p) {
         ParInfo* par = ParPtr(p);
+        const std::int32_t hiddenBefore = ParHiddenLines(par);
         par->BlockState = T;
         if (ParIsExtended(par)) par->ParExtra->BlocksCollapsed = C;
         ParSetStartBlocks(par, p == S ? outerStart : L - 1);
         ParSetEndBlocks(par, p == last ? outerEnd : L - 1);
+        AddHiddenLines(p, ParHiddenLines(par) - hiddenBefore);
     }
 }
 

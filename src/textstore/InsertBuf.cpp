@@ -130,7 +130,6 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
     }
 
     // From here on the store changes.
-    SettleOffsets(P2 + 1);
     fModified = true;
     if (O1 != Nav1.ParOffset()) Nav1.SetParOffset(O1);
     const std::int32_t line1 = Nav1.ParLine();
@@ -152,6 +151,9 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
         for (const std::int32_t p : {P1, P2})
             if (ParIsCollapsedUpTo(ParPtr(p), ParGetLevel(ParPtr(p)))) CollapseExpandPar(p, 1, kMaxBlockLevel, false);
     }
+    // The records rewritten below must be exact ones, also inside an offset batch: the
+    // unfolding above may have moved the batch's pending shift back before P2.
+    SettleOffsets(P2 + 1);
     const DynInfoRec A1 = Nav1.DynAttr();  // read unfolded: the new paragraphs may share it
     const std::int32_t dyn1 = Nav1.DynNb();
     const std::int32_t dyn2 = Nav2.DynNb();
@@ -173,6 +175,7 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
         const std::int32_t change = static_cast<std::int32_t>(lengthChange);
         const std::int32_t N = len1 - (O2 - O1) + T + static_cast<std::int32_t>(F);
         const std::int32_t shownBefore = ParShownLines(par1);
+        const std::int32_t hiddenBefore = ParHiddenLines(par1);
         MakeOwnTextBuffer(par1);
         if (ParIsExtended(par1)) {
             TDynInfoArray& codes = par1->ParExtra->DynCodes;
@@ -233,6 +236,7 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
                 fNoCompleteFormat = true;
             }
         }
+        AddHiddenLines(P1, ParHiddenLines(par1) - hiddenBefore);
     } else {
         // Several paragraphs touched or breaks inserted: build the new records apart, so the
         // shift of the tail cannot overwrite them, then copy them into place.
@@ -328,22 +332,25 @@ void TParagraphsList::InsertBuf(const char16_t* t, TKestoNavigator& Nav1, TKesto
             const std::int32_t lines = ParGetLineCount(par);
             LinesChange -= lines;
             V -= ParShownLines(par);
+            AddHiddenLines(p, -ParHiddenLines(par));
             ReleasePar(par);
         }
         if (M < outerEnd2 && P2 + 1 < C) {
             // Blocks open at P2's end that started inside the range now start after it.
             ParInfo* next = ParPtr(P2 + 1);
+            const std::int32_t hiddenBefore = ParHiddenLines(next);
             ParSetStartBlocks(next, M);
+            AddHiddenLines(P2 + 1, ParHiddenLines(next) - hiddenBefore);
             if (!next->ParState.Contains(kppHidden)) ++fModStopPar;
         }
         ParSetEndBlocks(&fresh[B], M);
 
         // Shift the tail by Q places and put the new records in.
-        if (Q > 0) SetCount(C + Q);
-        MoveElements(P2 + 1, P2 + 1 + Q, C - P2 - 1);
-        if (Q < 0) SetCount(C + Q);
-        ParagraphsMoved(P2, Q);
-        for (std::int32_t i = 0; i <= B; ++i) *ParPtr(P1 + i) = fresh[i];
+        MoveRecords(P2 + 1, Q);
+        for (std::int32_t i = 0; i <= B; ++i) {
+            *ParPtr(P1 + i) = fresh[i];
+            AddHiddenLines(P1 + i, ParHiddenLines(&fresh[i]));
+        }
         if (Count() + Count() / 16 + 8 < Capacity()) SetCapacity(Count() + Count() / 32 + 4);
         Nav1.fParLine = -1;
     }

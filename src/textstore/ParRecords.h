@@ -150,6 +150,8 @@ bool ParIsFoldedStart(const ParInfo* par);
 // The visible lines a paragraph contributes: none when hidden, one when it is a folded start,
 // else all its lines. Every count of visible lines goes by this.
 std::int32_t ParShownLines(const ParInfo* par);
+// The display lines a paragraph has beyond those it shows.
+inline std::int32_t ParHiddenLines(const ParInfo* par) { return ParGetLineCount(par) - ParShownLines(par); }
 
 // Gives the paragraph a text buffer of its own (a copy of the shared text), if it has none.
 void MakeOwnTextBuffer(ParInfo* par);

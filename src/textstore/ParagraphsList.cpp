@@ -1,6 +1,7 @@
 #include "textstore/ParagraphsList.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kesto {
 
@@ -52,6 +53,7 @@ void TParagraphsList::CleanUp() {
     SetCount(0);
     SetCapacity(4);
     fBufferList.clear();
+    fBlockTotals.clear();
     ClearPending();
 }
 
@@ -107,6 +109,81 @@ void TParagraphsList::SettleOffsets(std::int32_t p) {
 
 void TParagraphsList::ParagraphsMoved(std::int32_t AfterPar, std::int32_t Change) {
     if (fBatching && fBatchFrom > AfterPar) fBatchFrom += Change;
+}
+
+TParagraphsList::TBlockTotals TParagraphsList::BlockTotals(std::int32_t Block) const {
+    return Block >= 0 && static_cast<std::size_t>(Block) < fBlockTotals.size() ? fBlockTotals[static_cast<std::size_t>(Block)]
+                                                                              : TBlockTotals{};
+}
+
+void TParagraphsList::AddHiddenLines(std::int32_t ParNb, std::int32_t Change) {
+    if (Change == 0) return;
+    const auto block = static_cast<std::size_t>(ParNb / kParsPerBlock);
+    if (block >= fBlockTotals.size()) fBlockTotals.resize(block + 1);
+    fBlockTotals[block].HiddenLines += Change;
+}
+
+void TParagraphsList::MoveRecords(std::int32_t From, std::int32_t Change) {
+    const std::int32_t count = Count();
+    if (Change > 0) SetCount(count + Change);
+    MoveHiddenLines(From, Change);
+    MoveElements(From, From + Change, count - From);
+    if (Change < 0) SetCount(count + Change);
+    ParagraphsMoved(From - 1, Change);
+}
+
+void TParagraphsList::MoveHiddenLines(std::int32_t From, std::int32_t Change) {
+    const std::int32_t end = Count() - std::max(Change, 0);  // the records' count before the move
+    const auto blocks = static_cast<std::size_t>((end - 1) / kParsPerBlock + 1);
+    const auto first = std::min(fBlockTotals.size(), static_cast<std::size_t>(From / kParsPerBlock));
+    const bool anyHidden = std::any_of(fBlockTotals.begin() + static_cast<std::ptrdiff_t>(first), fBlockTotals.end(),
+                                       [](const TBlockTotals& t) { return t.HiddenLines != 0; });
+    if (Change == 0 || !anyHidden) return;
+    // A record changes blocks when its slot lies within Change of its block's edge: only those
+    // are looked at, unless the move is by a block or more.
+    const bool near = std::abs(Change) < kParsPerBlock;
+    for (std::int32_t block = From / kParsPerBlock; static_cast<std::size_t>(block) < blocks; ++block) {
+        std::int32_t lo = std::max(From, block * kParsPerBlock);
+        std::int32_t hi = std::min(end, (block + 1) * kParsPerBlock);
+        if (near && Change > 0) lo = std::max(lo, (block + 1) * kParsPerBlock - Change);
+        if (near && Change < 0) hi = std::min(hi, block * kParsPerBlock - Change);
+        for (std::int32_t i = lo; i < hi; ++i) {
+            const std::int32_t hidden = ParHiddenLines(ParPtr(i));
+            if (hidden == 0 || (i + Change) / kParsPerBlock == block) continue;
+            AddHiddenLines(i, -hidden);
+            AddHiddenLines(i + Change, hidden);
+        }
+    }
+    fBlockTotals.resize(std::min(fBlockTotals.size(), static_cast<std::size_t>((end + Change - 1) / kParsPerBlock + 1)));
+}
+
+std::int32_t TParagraphsList::TrueStartLine(std::int32_t ParNb) const {
+    const std::int32_t block = ParNb / kParsPerBlock;
+    std::int64_t hidden = 0;
+    for (std::int32_t b = 0; b < block; ++b) hidden += BlockTotals(b).HiddenLines;
+    for (std::int32_t p = block * kParsPerBlock; p < ParNb; ++p) hidden += ParHiddenLines(ParPtr(p));
+    return static_cast<std::int32_t>(StartLineOf(ParNb) + hidden);
+}
+
+std::int32_t TParagraphsList::ParOfTrueLine(std::int32_t Line, std::int32_t& FirstLine) const {
+    // The last block that starts at or before the line, then the paragraph in it.
+    const std::int32_t blocks = (Count() - 1) / kParsPerBlock + 1;
+    std::int64_t hidden = 0;
+    std::int32_t block = 0;
+    for (; block + 1 < blocks; ++block) {
+        const std::int64_t next = hidden + BlockTotals(block).HiddenLines;
+        if (StartLineOf((block + 1) * kParsPerBlock) + next > Line) break;
+        hidden = next;
+    }
+    std::int32_t p = block * kParsPerBlock;
+    const std::int32_t last = std::min(Count(), p + kParsPerBlock) - 1;
+    for (; p < last; ++p) {
+        const std::int64_t next = hidden + ParHiddenLines(ParPtr(p));
+        if (StartLineOf(p + 1) + next > Line) break;
+        hidden = next;
+    }
+    FirstLine = static_cast<std::int32_t>(StartLineOf(p) + hidden);
+    return p;
 }
 
 void TParagraphsList::CheckLengthChange(std::int64_t lengthChange) const {

@@ -140,7 +140,8 @@ public:
     // The same for each level from StartLevel to EndLevel of the blocks that contain ParNb.
     bool CollapseExpandPar(std::int32_t ParNb, int StartLevel, int EndLevel, bool Collapse);
     // Makes StartPar..StopPar a block one level deeper than StartPar's, unfolded; the range
-    // takes StartPar's block state. Nothing for fewer than two paragraphs or inside 31 blocks.
+    // takes StartPar's block state and ends at the last paragraph at the latest. Nothing for
+    // fewer than two paragraphs or inside 31 blocks.
     void MakeCollapsibleBlock(std::int32_t StartPar, std::int32_t StopPar);
     // Removes the innermost block that contains ParNumber, with the blocks nested in it, each
     // unfolded first.
@@ -149,6 +150,24 @@ public:
     bool InFoldedSection(std::int32_t ParNb) const;
     // Moves the visible lines from FromPar on by Change, in the totals too.
     void ShiftVisibleLines(std::int32_t FromPar, std::int32_t Change);
+
+    // What the records of one block of the array (kParsPerBlock paragraphs) add up to, so that
+    // walks over the whole text can step a block at a time. Every change of a paragraph's lines
+    // or fold state, and every move of records, keeps the totals exact.
+    struct TBlockTotals {
+        std::int32_t HiddenLines = 0;  // ParHiddenLines of the block's paragraphs
+    };
+    TBlockTotals BlockTotals(std::int32_t Block) const;
+    // Paragraph ParNb gained Change hidden lines (lost them when negative).
+    void AddHiddenLines(std::int32_t ParNb, std::int32_t Change);
+    // Moves the records from From to the last one by Change places, the array growing or
+    // shrinking with them; the caller fills the places between.
+    void MoveRecords(std::int32_t From, std::int32_t Change);
+    // True line numbers count the lines that folds hide: the first true line of paragraph ParNb,
+    // and the paragraph that holds true line Line (0 .. fTrueLineCount - 1) with its first line.
+    // Each costs a walk over the block totals and through one block.
+    std::int32_t TrueStartLine(std::int32_t ParNb) const;
+    std::int32_t ParOfTrueLine(std::int32_t Line, std::int32_t& FirstLine) const;
 
     // Raises "Text too long" unless the text can grow by lengthChange and stay below 2^31.
     void CheckLengthChange(std::int64_t lengthChange) const;
@@ -182,6 +201,11 @@ private:
     void ShiftRange(std::int32_t From, std::int32_t To, std::int32_t OffChange, std::int32_t LineChange);
     // The records after AfterPar moved by Change places (paragraphs added or removed).
     void ParagraphsMoved(std::int32_t AfterPar, std::int32_t Change);
+    // The records from From to the end, still in their old places, are about to move by Change:
+    // the hidden lines of those that change blocks go with them.
+    void MoveHiddenLines(std::int32_t From, std::int32_t Change);
+
+    std::vector<TBlockTotals> fBlockTotals;  // blocks past its end add up to nothing
 
     int fBatchDepth = 0;
     bool fBatching = false;

@@ -147,12 +147,14 @@ void UnfoldSection(TParagraphsList& List, TRecordPlace Opener, int Level) {
         ParInfo* par = List.ParPtr(p);
         SetStartFolded(par, Level, false);
         const std::int32_t shownBefore = ParShownLines(par);
+        const std::int32_t hiddenBefore = ParHiddenLines(par);
         if (par->ParState.Contains(kppHidden) && nested == 0 && !foldedAround &&
             !ParIsCollapsedUpTo(par, ParOuterStartLevel(par)))
             par->ParState.Exclude(kppHidden);
         par->StartLine = line;
         line += ParShownLines(par);
         change += ParShownLines(par) - shownBefore;
+        List.AddHiddenLines(p, ParHiddenLines(par) - hiddenBefore);
         last = p;
         walkRecords(p, 0);
     }
@@ -213,6 +215,16 @@ private:
     INavigatorHost& fHost;
 };
 
+// Whether the depth-K section opened at Opener closes in the same paragraph, or runs to the end
+// of the text from the last one: folding it would hide nothing.
+bool EndsWhereItOpens(const TParagraphsList& List, TRecordPlace Opener, int K) {
+    if (Opener.Par == List.Count() - 1) return true;
+    const ParInfo* par = List.ParPtr(Opener.Par);
+    for (std::int32_t i = Opener.Index + 1; i < ParGetDynCount(par); ++i)
+        if (DynCollapseLevel(par->ParExtra->DynCodes[static_cast<std::size_t>(i)]) < K) return true;
+    return false;
+}
+
 }  // namespace
 
 bool TKestoNavigator::Collapse(bool DoOuterSection) {
@@ -226,6 +238,7 @@ bool TKestoNavigator::Collapse(bool DoOuterSection) {
     TParagraphsList& list = List();
     const TRecordPlace opener = FindSectionOpener(list, {fParNb, DynNb() - 1}, K);
     if (opener.Par < 0 || RecordAt(list, opener).CollpsState.Contains(kpdCollapsed)) return false;
+    if (EndsWhereItOpens(list, opener, K)) return false;  // no paragraph to hide
 
     const THostUpdate update(host);
     const std::int32_t S = opener.Par;
@@ -257,8 +270,10 @@ bool TKestoNavigator::Collapse(bool DoOuterSection) {
     std::int32_t hidden = 0;
     for (std::int32_t p = S + 1; p <= last; ++p) {
         ParInfo* par = list.ParPtr(p);
-        hidden += ParShownLines(par);
+        const std::int32_t shown = ParShownLines(par);
+        hidden += shown;
         par->ParState.Include(kppHidden);
+        list.AddHiddenLines(p, shown);
         par->StartLine = line;
     }
     list.ExtendMods(S, 0, last);

@@ -460,6 +460,120 @@ TEST_F(KestoedInput, TheClipboardGetsLfBreaks) {
     Quit();
 }
 
+// The usual shortcuts of the window, beside the control's own keys: Ctrl+A selects all, Ctrl+S
+// saves, Ctrl+Shift+S saves as, Ctrl+N starts anew, Ctrl+O opens, Ctrl+Q ends; Ctrl+B stays the
+// control's bold key.
+TEST_F(KestoedInput, TheUsualShortcutsWork) {
+    const fs::path file = fFolder / "keys.txt";
+    const fs::path copy = fFolder / "copy.txt";
+    std::ofstream(file, std::ios::binary) << "first\n";
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - keys.txt <UTF-8>"));
+    Keys({"ctrl+a"});
+    Type("second");
+    Keys({"ctrl+s"});
+    EXPECT_TRUE(Becomes(file, "second")) << "saved: " << Bytes(file);
+
+    Keys({"ctrl+shift+s"});
+    const QString dialog = Xdo({"search", "--sync", "--name", "^Kesto Editor - Save$"}).trimmed();
+    ASSERT_FALSE(dialog.isEmpty()) << "the save dialog shows";
+    Xdo({"windowfocus", "--sync", dialog.split('\n').front()});
+    Keys({"ctrl+a"});
+    Type(QString::fromStdString(copy.string()));
+    Keys({"Return"});
+    EXPECT_TRUE(Becomes(copy, "second")) << "saved as: " << Bytes(copy);
+    EXPECT_FALSE(Xdo({"search", "--sync", "--name", "^Kesto Editor - copy\\.txt <UTF-8>$"}).trimmed().isEmpty());
+
+    Xdo({"windowfocus", "--sync", fWindow});
+    Keys({"ctrl+n"});
+    EXPECT_FALSE(Xdo({"search", "--sync", "--name", "^Kesto Editor - Untitled$"}).trimmed().isEmpty()) << "a new text";
+
+    Keys({"ctrl+o"});
+    const QString open = Xdo({"search", "--sync", "--name", "^Open$"}).trimmed();
+    ASSERT_FALSE(open.isEmpty()) << "the open dialog shows";
+    Xdo({"windowfocus", "--sync", open.split('\n').front()});
+    Type(QString::fromStdString(file.string()));
+    Keys({"Return"});
+    EXPECT_FALSE(Xdo({"search", "--sync", "--name", "^Kesto Editor - keys\\.txt <UTF-8>$"}).trimmed().isEmpty()) << "opened";
+
+    // The style key is the control's still: a pair of bold codes around what is typed.
+    Xdo({"windowfocus", "--sync", fWindow});
+    Keys({"ctrl+b"});
+    Type("x");
+    Keys({"ctrl+s"});
+    EXPECT_TRUE(Becomes(file, "\x02x\x02second")) << "saved: " << Bytes(file);
+    Keys({"ctrl+q"});
+    EXPECT_TRUE(Ends()) << "the program ends";
+}
+
+// Find and replace: a selection of 64 characters or more, with the caret at either end, leaves
+// the text to find as it was; a shorter one becomes it; and without case every way of writing
+// an accented word is found.
+TEST_F(KestoedInput, FindAndReplaceTakeShortSelectionsAndFoldCase) {
+    const fs::path file = fFolder / "find.txt";
+    std::ofstream(file, std::ios::binary) << "alpha beta gamma, and more words after them to make a line longer than "
+                                             "a selection that is taken.\nbeta\n";
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - find.txt <UTF-8>"));
+    // "beta" to "delta", set in the dialog and left there.
+    Keys({"alt+e", "f"});
+    Keys({"ctrl+a"});
+    Type("beta");
+    Keys({"alt+p", "ctrl+a"});
+    Type("delta");
+    Keys({"Escape"});
+    // Everything selected, the caret at the end: the dialog keeps "beta", and all of them
+    // become "delta" going up from the end.
+    Xdo({"windowfocus", "--sync", fWindow});
+    Keys({"ctrl+a"});
+    Keys({"alt+e", "f"});
+    Keys({"alt+u", "alt+a"});
+    Xdo({"windowfocus", "--sync", fWindow});
+    Keys({"ctrl+s"});
+    EXPECT_TRUE(Becomes(file, "alpha delta gamma, and more words after them to make a line longer than "
+                              "a selection that is taken.\ndelta\n"))
+        << "saved: " << Bytes(file);
+    Keys({"ctrl+q"});
+    ASSERT_TRUE(Ends());
+
+    // "été" selected becomes the text to find; without case each of its seven ways goes.
+    std::ofstream(file, std::ios::binary) << "\xc3\xa9t\xc3\xa9 \xc3\x89t\xc3\xa9 \xc3\x89T\xc3\x89 beta \xc3\xa9t\xc3\xa9\n"
+                                             "\xc3\x89T\xc3\x89 x \xc3\x89t\xc3\xa9 \xc3\xa9t\xc3\xa9 beta\n";
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - find.txt <UTF-8>"));
+    Keys({"Right", "Right", "Right", "shift+Left", "shift+Left", "shift+Left"});
+    Keys({"alt+e", "f"});
+    Keys({"alt+d", "alt+p", "ctrl+a"});
+    Type("x");
+    Keys({"alt+a"});
+    Xdo({"windowfocus", "--sync", fWindow});
+    Keys({"ctrl+s"});
+    EXPECT_TRUE(Becomes(file, "x x x beta x\nx x x x beta\n")) << "saved: " << Bytes(file);
+    Keys({"ctrl+q"});
+    EXPECT_TRUE(Ends());
+}
+
+// Text pasted through Edit > Paste goes in at the caret and the view follows it: a click near
+// the bottom of the window then lands among the pasted lines, not among those at the top.
+TEST_F(KestoedInput, APasteThroughTheMenuIsScrolledIntoView) {
+    const fs::path file = fFolder / "paste.txt";
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+    std::ofstream(file, std::ios::binary) << text;
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - paste.txt <UTF-8>"));
+    Keys({"ctrl+a", "ctrl+c", "ctrl+Home"});
+    Keys({"alt+e", "p"});
+    Xdo({"mousemove", "--window", fWindow, "450", "600", "click", "1"});
+    Type("@");
+    Keys({"ctrl+s"});
+    std::string saved;
+    for (int i = 0; i < 50 && (saved = Bytes(file)).find('@') == std::string::npos; ++i) Pause(100);
+    const std::size_t at = saved.find('@');
+    ASSERT_NE(at, std::string::npos) << "saved: " << saved.substr(0, 200);
+    const auto line = std::count(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    EXPECT_GT(line, 150) << "the click landed on line " << line;
+    EXPECT_LT(line, 200);
+    Keys({"ctrl+q"});
+    EXPECT_TRUE(Ends());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

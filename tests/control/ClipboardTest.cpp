@@ -2,6 +2,8 @@
 // sides, and the gates of the messages that reach the control from outside.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "control/ClipboardFormats.h"
 #include "platform/Messages.h"
 #include "platform/Utf16.h"
@@ -99,6 +101,34 @@ TEST(Clipboard, ColumnBlocksTravelBetweenControlsAsBlocks) {
         EXPECT_NO_THROW(to->CheckIntegrity());
         to->Undo();
         EXPECT_EQ(ToUtf8(to->Text()), "xyz\r\nxyz\r\nxyz");
+    }
+}
+
+// A column block pasted, whichever way, leaves the caret at its end in view.
+TEST(Clipboard, APastedColumnBlockEndsInView) {
+    std::u16string text, block;
+    for (int i = 0; i < 100; ++i) text += u"line\r\n";
+    for (int i = 0; i < 40; ++i) block += u"col\r\n";
+    struct TCase {
+        const char* name;
+        std::function<void(TKestopad&)> paste;
+    } cases[] = {
+        {"PasteFromClipboard", [](TKestopad& pad) { pad.PasteFromClipboard(); }},
+        {"InsertBlock", [&](TKestopad& pad) { pad.InsertBlock(block); }},
+        {"WM_PASTE", [](TKestopad& pad) { pad.Perform(WM_PASTE); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pad = PadWith(text, {kpoBlockSelection});
+        pad->SetBounds(0, 0, 400, 100);
+        pad->ScrollTime = 0;
+        PutOnClipboard(block, std::vector<std::uint8_t>{2});
+        pad->SetSelStart(2);
+        c.paste(*pad);
+        EXPECT_EQ(pad->SelPar(), 39);
+        const std::int32_t y = pad->CurrentPosNav().VisibleLineNumber() * pad->LineHeight() - pad->TopOrigin();
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y + pad->LineHeight(), pad->ClientHeight());
     }
 }
 

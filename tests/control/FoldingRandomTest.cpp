@@ -1,10 +1,12 @@
 // Random sessions of nested static blocks made, removed, folded and unfolded, with typing,
-// breaks, deletions across block edges and undo around them. After every step: the control's
+// breaks, pasted lines, deletions across block edges and undo around them (undoing a paste
+// that a block made later ends inside of). After every step: the control's
 // consistency check, the store's rules, the text against a string model, and which paragraphs
 // are hidden against a plain model of the blocks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -80,11 +82,15 @@ struct TFoldSession {
     std::vector<TBlock> blocks;  // ordered by start, outer before inner
     std::map<std::int32_t, std::u16string> atLevel;
 
-    explicit TFoldSession(std::uint32_t seed) : rng(seed), sections(seed % 3 == 0), pad(test::MakePad(120, 200)) {
+    // Blocks, pastes and deletions reach over up to Span paragraphs.
+    const int paragraphs, span;
+
+    TFoldSession(std::uint32_t seed, int Paragraphs = 24, int Span = 6)
+        : rng(seed), sections(seed % 3 == 0), pad(test::MakePad(120, 200)), paragraphs(Paragraphs), span(Span) {
         pad->Font().SetName(u"Courier");
         pad->SetWordWrap(!sections && seed % 2 == 0);  // with wrapping some paragraphs take several lines
         if (sections) pad->SetHighlighter(&highlighter);
-        for (int i = 0; i < 24; ++i) model += RandomWords(Pick(0, 6)) + u"\r\n";
+        for (int i = 0; i < paragraphs; ++i) model += RandomWords(Pick(0, 6)) + u"\r\n";
         model += u"end";
         test::LoadText(*pad, model);
         atLevel[0] = model;
@@ -130,16 +136,18 @@ struct TFoldSession {
         return hidden;
     }
 
-    std::int32_t VisiblePar() {
+    // A shown paragraph among From..To; the first paragraph is always shown.
+    std::int32_t VisiblePar(std::int32_t From = 0, std::int32_t To = INT32_MAX) {
         std::vector<std::int32_t> shown;
-        for (std::int32_t p = 0; p < Count(); ++p)
+        for (std::int32_t p = std::max(From, 0); p <= std::min(To, Count() - 1); ++p)
             if (!ModelHidden(p)) shown.push_back(p);
+        if (shown.empty()) return VisiblePar();
         return shown[static_cast<std::size_t>(Pick(0, static_cast<int>(shown.size()) - 1))];
     }
 
     // A place in a shown paragraph, and its flat position.
-    std::int32_t VisiblePos() {
-        const ParInfo* par = List().ParPtr(VisiblePar());
+    std::int32_t VisiblePos(std::int32_t From = 0, std::int32_t To = INT32_MAX) {
+        const ParInfo* par = List().ParPtr(VisiblePar(From, To));
         return par->StartOffset + Pick(0, ParGetLength(par));
     }
 
@@ -151,21 +159,35 @@ struct TFoldSession {
         atLevel[pad->UndoLevel()] = model;
     }
 
+    // A block over paragraphs a..b, when they all lie in the same blocks.
+    bool MakeBlock(std::int32_t a, std::int32_t b) {
+        const TBlock made{a, b, false};
+        bool fits = a < b && LevelOf(a) < kMaxBlockLevel;
+        for (const TBlock& other : blocks)
+            fits = fits && other != made && (Contains(other, made) || other.stop < a || other.start > b);
+        if (!fits) return false;
+        pad->MakeCollapsibleBlock(a, b);
+        blocks.push_back(made);
+        return true;
+    }
+
+    void Undo(int steps) {
+        for (int i = 0; i < steps && pad->CanUndo(); ++i) {
+            // As the key does: the caret is brought into view, unfolding what hides it.
+            pad->Undo();
+            pad->ScrollInView();
+        }
+        model = atLevel[pad->UndoLevel()];
+    }
+
     void Step(std::string& what) {
         const int kind = Pick(0, 99);
         bool predicted = true;  // the model knows the blocks after this step
-        if (kind < 18 && Count() > 1) {
-            // A block over paragraphs that all lie in the same blocks.
-            const std::int32_t a = Pick(0, Count() - 2), b = std::min(Count() - 1, a + Pick(1, 6));
-            const TBlock made{a, b, false};
-            bool fits = LevelOf(a) < kMaxBlockLevel;
-            for (const TBlock& other : blocks)
-                fits = fits && other != made && (Contains(other, made) || other.stop < a || other.start > b);
+        if (kind < 15 && Count() > 1) {
+            const std::int32_t a = Pick(0, Count() - 2), b = std::min(Count() - 1, a + Pick(1, span));
             what = "make " + std::to_string(a) + ".." + std::to_string(b);
-            if (!fits) return;
-            pad->MakeCollapsibleBlock(a, b);
-            blocks.push_back(made);
-        } else if (kind < 26) {
+            MakeBlock(a, b);
+        } else if (kind < 21) {
             const std::int32_t p = Pick(0, Count() - 1);
             what = "remove at " + std::to_string(p);
             pad->RemoveCollapsibleBlock(p);
@@ -180,7 +202,7 @@ struct TFoldSession {
                     if (!Contains(gone, blocks[i])) kept.push_back(blocks[i]);
                 blocks = kept;
             }
-        } else if (kind < 50 && !blocks.empty()) {
+        } else if (kind < 42 && !blocks.empty()) {
             // Blocks are in order, outer first: the level counts the blocks before this one around it.
             const auto index = static_cast<std::size_t>(Pick(0, static_cast<int>(blocks.size()) - 1));
             TBlock& b = blocks[index];
@@ -192,7 +214,7 @@ struct TFoldSession {
             b.folded = fold;
             const bool answer = fold ? pad->CollapseBlock(b.start, level) : pad->ExpandBlock(b.start, level);
             EXPECT_EQ(answer, ModelVisibility() != before) << what;
-        } else if (kind < 62 && sections) {
+        } else if (kind < 52 && sections) {
             // Folding or unfolding the section in force just after a brace of a shown paragraph.
             std::vector<std::int32_t> braces;  // positions just after one
             for (std::int32_t p = 0; p < Count(); ++p) {
@@ -207,12 +229,12 @@ struct TFoldSession {
             TKestoNavigator& at = pad->CurrentPosNav();
             const bool fold = Pick(0, 1) == 0;
             if (fold ? at.Collapse(false) : at.Expand(false)) ++sectionFolds;
-        } else if (kind < 65) {
+        } else if (kind < 55) {
             const std::int32_t at = VisiblePos();
             const std::u16string t = RandomWords(Pick(1, 2));
             what = "type at " + std::to_string(at);
             Edit(at, at, t);
-        } else if (kind < 78) {
+        } else if (kind < 65) {
             // A break splits a shown paragraph p: the blocks folded at it unfold, and every
             // block from p on reaches one paragraph further.
             const std::int32_t at = VisiblePos();
@@ -226,20 +248,47 @@ struct TFoldSession {
                 if (b.start > p) ++b.start;
                 if (b.stop >= p) ++b.stop;
             }
-        } else if (kind < 92) {
-            // From one shown place to another, across whatever lies between.
-            std::int32_t a = VisiblePos(), b = VisiblePos();
+        } else if (kind < 73) {
+            // Several lines pasted at once, then often a block folded from before them to
+            // among them, and the paste undone: the undo takes paragraphs from inside the
+            // folded block and from after its end.
+            const std::int32_t at = VisiblePos();
+            TKestoNavigator nav(pad.get());
+            nav.SetPos(at);
+            const std::int32_t p = nav.ParNumber();
+            const int lines = Pick(2, std::max(5, span / 2));
+            std::u16string t;
+            for (int i = 0; i < lines; ++i) t += RandomWords(Pick(0, 3)) + u"\r\n";
+            if (Pick(0, 1) == 0) t += RandomWords(1);
+            what = "paste at " + std::to_string(at);
+            Edit(at, at, t);
+            predicted = false;
+            const std::int32_t a = std::max(0, p - Pick(0, 4)), b = p + Pick(1, lines - 1);
+            if (Pick(0, 2) > 0 && MakeBlock(a, b)) {
+                pad->CollapseBlock(a, LevelOf(a));
+                what += ", fold " + std::to_string(a) + ".." + std::to_string(b);
+                if (Pick(0, 1) == 0) {
+                    Undo(1);
+                    what += ", undo";
+                }
+            }
+        } else if (kind < 85) {
+            // From one shown place to another up to a span of paragraphs away, across whatever
+            // lies between.
+            std::int32_t a = VisiblePos();
+            TKestoNavigator nav(pad.get());
+            nav.SetPos(a);
+            std::int32_t b = VisiblePos(nav.ParNumber() - span, nav.ParNumber() + span);
             if (b < a) std::swap(a, b);
             what = "delete " + std::to_string(a) + ".." + std::to_string(b);
             Edit(a, b, Pick(0, 2) == 0 ? RandomWords(1) : u"");
             predicted = false;
         } else {
-            what = "undo";
+            // A few edits back, so that folds made since an edit are undone across too.
+            const int steps = Pick(1, 3);
+            what = "undo " + std::to_string(steps);
             if (!pad->CanUndo()) return;
-            // As the key does: the caret is brought into view, unfolding what hides it.
-            pad->Undo();
-            pad->ScrollInView();
-            model = atLevel[pad->UndoLevel()];
+            Undo(steps);
             predicted = false;
         }
 
@@ -264,6 +313,32 @@ struct TFoldSession {
         for (std::int32_t p = 0; p < Count(); ++p)
             EXPECT_EQ(List().ParPtr(p)->ParState.Contains(kppHidden), ModelHidden(p)) << what << ", paragraph " << p;
         EXPECT_FALSE(pad->CurrentPosNav().Par()->ParState.Contains(kppHidden)) << what;
+        CheckTrueLines(what);
+    }
+
+    // True line numbers, hidden lines counted, against the line counts summed from the start:
+    // in the store and through the control, at a few paragraphs and lines and at the end.
+    void CheckTrueLines(const std::string& what) {
+        std::vector<std::int32_t> firstLine{0};
+        for (std::int32_t p = 0; p < Count(); ++p) firstLine.push_back(firstLine.back() + ParGetLineCount(List().ParPtr(p)));
+        const std::int32_t lines = firstLine.back();
+        for (int k = 0; k < 8; ++k) {
+            const std::int32_t p = k == 0 ? Count() - 1 : Pick(0, Count() - 1);
+            EXPECT_EQ(List().TrueStartLine(p), firstLine[static_cast<std::size_t>(p)]) << what << ", paragraph " << p;
+            TKestoNavigator nav(pad.get());
+            nav.SetParNumber(p);
+            EXPECT_EQ(pad->TrueLineOf(nav), firstLine[static_cast<std::size_t>(p)]) << what << ", paragraph " << p;
+
+            const std::int32_t line = k == 0 ? lines - 1 : Pick(0, lines - 1);
+            const auto expected = static_cast<std::int32_t>(
+                std::upper_bound(firstLine.begin(), firstLine.end(), line) - firstLine.begin() - 1);
+            std::int32_t first = -1, par = -1, inPar = -1;
+            EXPECT_EQ(List().ParOfTrueLine(line, first), expected) << what << ", line " << line;
+            EXPECT_EQ(first, firstLine[static_cast<std::size_t>(expected)]) << what << ", line " << line;
+            pad->LocateTrueLine(line, par, inPar);
+            EXPECT_EQ(par, expected) << what << ", line " << line;
+            EXPECT_EQ(inPar, line - firstLine[static_cast<std::size_t>(expected)]) << what << ", line " << line;
+        }
     }
 
     void Run(int steps) {
@@ -292,6 +367,16 @@ void RunSessions(int seeds, int steps) {
 }
 
 TEST(FoldingRandom, BlocksFoldsAndEditsAgreeWithTheModel) { RunSessions(12, 120); }
+
+// Texts over several blocks of the paragraph array (1820 records each), with blocks, pastes and
+// deletions of up to 3000 paragraphs: records move across array blocks, near their edges and by
+// more than a block, and the blocks' hidden-line totals must follow.
+TEST(FoldingRandom, TextsOverSeveralArrayBlocks) {
+    for (std::uint32_t seed = 1; seed <= 3 && !testing::Test::HasFailure(); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TFoldSession(seed, 5000, 3000).Run(40);
+    }
+}
 
 TEST(FoldingRandom, LongRun) {
     const char* seeds = std::getenv("KESTO_LONG_RANDOM");

@@ -129,6 +129,62 @@ TEST(LayoutCases, Table) {
     }
 }
 
+// Each setting that changes how wide lines are lays the text out again, with word wrap and
+// without it (where centred and right-aligned text still wraps at the window, and tabs and the
+// alternate font still change widths): afterwards every line, and the widest one that sets the
+// horizontal range, is what a control given the setting before the text has.
+TEST(LayoutCases, EverySettingThatChangesLineWidthsLaysOutAgain) {
+    struct TSetting {
+        const char* what;
+        std::function<void(TKestopad&)> apply;
+    };
+    const std::vector<TSetting> settings = {
+        {"left margin 8 to 60", [](TKestopad& pad) { pad.SetLeftMargin(60); }},
+        {"right margin 8 to 60", [](TKestopad& pad) { pad.SetRightMargin(60); }},
+        {"tab stops 2 to 8", [](TKestopad& pad) { pad.SetTabStops(8); }},
+        {"column wrap 10", [](TKestopad& pad) { pad.SetColumnWrap(10); }},
+        {"wrapping after hyphens", [](TKestopad& pad) { pad.SetWordWrapChars(u"-"); }},
+        {"a bigger alternate font", [](TKestopad& pad) { pad.AltFont().SetSize(20); }},
+    };
+    struct TMode {
+        const char* what;
+        bool wrap;
+        TAlignment alignment;
+    };
+    const TMode modes[] = {{"word wrap", true, taLeftJustify},
+                           {"no wrap", false, taLeftJustify},
+                           {"no wrap, centred", false, taCenter},
+                           {"no wrap, right-aligned", false, taRightJustify}};
+    // Static format code 4 switches to the alternate font and back.
+    const std::u16string text =
+        u"aaaa bbbb cccc dddd eeee ffff aaaa bbbb cccc\r\n\ta\tb\tc\td\te\r\nab\u0004cdef cd\u0004ef\r\n"
+        u"abcdefab-cdefabcd-efabcdef-abcdefab-cdefabcd";
+    const auto make = [&](const TMode& mode) {
+        auto pad = test::MakePad(200, 200, 8);
+        pad->Font().SetSize(10);
+        pad->SetStaticFormat(true);
+        pad->SetTabStops(2);
+        pad->SetWordWrap(mode.wrap);
+        pad->SetAlignment(mode.alignment);
+        return pad;
+    };
+    for (const TMode& mode : modes) {
+        for (const TSetting& setting : settings) {
+            SCOPED_TRACE(std::string(mode.what) + ", " + setting.what);
+            auto pad = make(mode);
+            test::LoadText(*pad, text);
+            setting.apply(*pad);
+            auto fresh = make(mode);
+            setting.apply(*fresh);
+            test::LoadText(*fresh, text);
+            EXPECT_EQ(pad->LineCount(), fresh->LineCount());
+            for (std::int32_t p = 0; p < pad->ParagraphCount(); ++p) EXPECT_EQ(test::LinesOf(*pad, p), test::LinesOf(*fresh, p)) << p;
+            EXPECT_EQ(pad->fMaxLineWidth, fresh->fMaxLineWidth);
+            EXPECT_STORE_OK(pad->IParList());
+        }
+    }
+}
+
 // The layout follows the window's width, or an outside canvas's page width while one is set.
 TEST(LayoutCases, OutsideCanvasAndResizing) {
     auto pad = test::MakePad(500);

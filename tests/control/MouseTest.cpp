@@ -139,8 +139,11 @@ TEST(Mouse, ShiftClickKeepsTheAnchorOfAnEarlierExtension) {
 
 TEST(Mouse, DraggingSelectsWithTheMouseCaptured) {
     auto pad = MousePad(u"mmmm mm\r\nmm\r\nmmm");
+    EXPECT_FALSE(pad->MouseIsDown());
     Press(*pad, PointAt(*pad, 5));
     EXPECT_TRUE(ViewOf(*pad).Captured());
+    EXPECT_TRUE(pad->MouseIsDown());
+    EXPECT_FALSE(pad->DraggingSelection());  // selecting, not dragging the selection
     Drag(*pad, PointAt(*pad, 10));
     EXPECT_EQ(SelOf(*pad), (TSel{5, 10, 10}));
     Drag(*pad, PointAt(*pad, 2));
@@ -149,6 +152,7 @@ TEST(Mouse, DraggingSelectsWithTheMouseCaptured) {
     EXPECT_EQ(SelOf(*pad), (TSel{5, 16, 16}));
     Release(*pad, {30, 190});
     EXPECT_FALSE(ViewOf(*pad).Captured());
+    EXPECT_FALSE(pad->MouseIsDown());
     // Moving with the button up selects nothing more.
     Hover(*pad, PointAt(*pad, 1));
     EXPECT_EQ(SelOf(*pad), (TSel{5, 16, 16}));
@@ -222,10 +226,11 @@ TEST(Mouse, MarginSelectsWholeLines) {
     struct TCase {
         const char* name;
         std::int32_t pressLine;
-        std::vector<TPoint> drags;  // x < 0: the point at position -x - 1
+        std::vector<TPoint> drags;  // x < 0: the point at position -x - 1; y < 0: lay everything out
         TSel expected;
     } cases[] = {
         {"one line with its break", 1, {}, {8, 16, 8}},
+        {"a layout while dragging keeps whole lines", 1, {{2, 2 * kLine + 4}, {0, -1}, {2, 3 * kLine + 4}}, {8, 32, 32}},
         {"the last line has no break", 4, {}, {32, 38, 32}},
         {"dragging down in the margin", 1, {{2, 3 * kLine + 4}}, {8, 32, 32}},
         {"dragging up in the margin", 3, {{2, 4}}, {0, 32, 0}},
@@ -240,7 +245,12 @@ TEST(Mouse, MarginSelectsWholeLines) {
         Hover(*pad, press);
         EXPECT_EQ(ViewOf(*pad).CurrentCursor, crMargin);
         Press(*pad, press);
-        for (TPoint at : c.drags) Drag(*pad, at.X < 0 ? PointAt(*pad, -at.X - 1) : at);
+        for (TPoint at : c.drags) {
+            if (at.Y < 0)
+                pad->FormatPars(0, pad->ParagraphCount() - 1, false, true);  // as a background step or painting would
+            else
+                Drag(*pad, at.X < 0 ? PointAt(*pad, -at.X - 1) : at);
+        }
         Release(*pad, c.drags.empty() ? press : c.drags.back());
         EXPECT_EQ(SelOf(*pad), c.expected);
     }
@@ -328,8 +338,12 @@ TEST(Mouse, DraggingTheSelectionMovesOrCopiesIt) {
         Drag(*pad, drop, c.flags);
         EXPECT_EQ(ViewOf(*pad).CurrentCursor, c.flags == MK_CONTROL ? crDragCopy : crDrag);
         EXPECT_EQ(pad->CurrentPosNav().Pos(), c.dropAt);  // the caret shows where the text goes
+        EXPECT_TRUE(pad->DraggingSelection());
+        EXPECT_TRUE(pad->MouseIsDown());
         pad->ClearUndo();
         Release(*pad, drop, c.flags);
+        EXPECT_FALSE(pad->DraggingSelection());
+        EXPECT_FALSE(pad->MouseIsDown());
         EXPECT_EQ(pad->Text(), c.text);
         EXPECT_EQ(SelOf(*pad), c.selection);
         pad->CheckIntegrity();

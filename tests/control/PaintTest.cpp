@@ -127,6 +127,21 @@ TEST(Paint, ImagesOfTheFixtures) {
 namespace kesto {
 namespace {
 
+// An end-of-text mark in no colour, either way of saying none, leaves the window's colour.
+TEST(Paint, AnEndMarkInNoColourIsNotDrawn) {
+    for (const TColor none : {TColor{-1}, clNone}) {
+        SCOPED_TRACE(none);
+        auto pad = Painted(40, 40, u"ab", [&](TKestopad& p) {
+            p.SetColor(clWhite);
+            p.EndOfTextMark().SetColor(none);
+            p.EndOfTextMark().SetWidth(3);
+        });
+        const TBitmap& surface = ViewOf(*pad).Surface();
+        for (std::int32_t y = pad->LineHeight() - 2; y < 40; ++y)
+            for (std::int32_t x = 0; x < 40; ++x) ASSERT_EQ(surface.Pixel(x, y), clWhite) << x << ", " << y;
+    }
+}
+
 // Every glyph starts where the caret stands before its character, whatever shifts the text:
 // alignment, justified blanks, tabs, bold runs, keywords in capitals, a selection's ends.
 TEST(Paint, GlyphsStartWhereTheCaretStands) {

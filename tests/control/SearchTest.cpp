@@ -66,19 +66,31 @@ TEST(Search, CasesThatMatter) {
              {"between delimiters", u"(ab)", u"ab", false, true, true},
              {"a later whole word after a part", u"abc ab", u"ab", false, true, true},
              {"ASCII letters fold", u"a", u"A", false, false, true},
-             {"other letters do not", u"é", u"É", false, false, false},
+             {"accented capitals fold", u"\u00E9t\u00E9", u"\u00C9T\u00C9", false, false, true},
+             {"and in whole words", u"un \u00C9t\u00E9 (\u00E9T\u00C9)", u"\u00E9t\u00E9", false, true, true},
+             {"capital sharp s", u"STRA\u1E9EE", u"stra\u00DFe", false, false, true},
+             {"final sigma", u"\u03A3\u039F\u03A6\u039F\u03A3", u"\u03C3\u03BF\u03C6\u03BF\u03C2", false, false, true},
+             {"the Kelvin sign", u"5 \u212A", u"5 k", false, false, true},
+             {"beyond the first plane", u"\U00010400", u"\U00010428", false, false, true},
+             {"folding is not a full one", u"stra\u00DFe", u"STRASSE", false, false, false},
+             {"accents stay", u"\u00E9", u"E", false, false, false},
              {"case kept", u"a", u"A", true, false, false},
+             {"accented case kept", u"\u00E9", u"\u00C9", true, false, false},
              {"never across a paragraph end", u"a\r\nb", u"a\r\nb", false, false, false},
          }) {
         SCOPED_TRACE(c.Name);
         test::LoadText(*pad, c.Text);
-        EXPECT_EQ(pad->FindTxt(c.Key, true, c.MatchCase, c.WholeWords, true), c.Found);
+        // The same whatever the keywords upper-case by.
+        for (const TkpUpperCase upper : {kpuAscii, kpuAnsi, kpuUserDefined}) {
+            pad->SetUpperCaseType(upper);
+            EXPECT_EQ(pad->FindTxt(c.Key, true, c.MatchCase, c.WholeWords, true), c.Found) << upper;
+        }
     }
 }
 
 TEST(Search, RandomTextsAgreeWithTheModel) {
     std::mt19937 random(20261221);
-    const std::u16string alphabet = u"aabbAB (.";
+    const std::u16string alphabet = u"aabbAB (.\u00E9\u00C9\u03C3\u03C2";
     auto pad = test::MakePad(300);
     for (int round = 0; round < 200; ++round) {
         std::u16string text;
@@ -89,7 +101,7 @@ TEST(Search, RandomTextsAgreeWithTheModel) {
         for (int step = 0; step < 8; ++step) {
             TFind f;
             const int keyLength = 1 + static_cast<int>(random() % 3);
-            for (int i = 0; i < keyLength; ++i) f.Key += u"abA "[random() % 4];
+            for (int i = 0; i < keyLength; ++i) f.Key += u"abA \u00C9\u03A3"[random() % 6];
             f.Forward = random() % 2 == 0;
             f.MatchCase = random() % 2 == 0;
             f.WholeWords = random() % 3 == 0;

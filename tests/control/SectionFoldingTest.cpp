@@ -179,16 +179,34 @@ TEST(SectionFolding, WhatMustUnfoldFirst) {
     }
 }
 
-TEST(SectionFolding, RefusedWithWordWrapOrWithoutLeftAlignment) {
-    for (const bool wrap : {true, false}) {
+TEST(SectionFolding, RefusedWithWordWrapWithoutLeftAlignmentOrWithNothingToHide) {
+    struct Case {
+        const char* what;
+        std::u16string text;  // empty: the nested sections
+        std::int32_t par;     // where the brace is
+        std::function<void(TKestopad&)> setting;
+    };
+    const auto none = [](TKestopad&) {};
+    const std::vector<Case> cases = {
+        {"word wrap", u"", 1, [](TKestopad& pad) { pad.SetWordWrap(true); }},
+        {"centred", u"", 1, [](TKestopad& pad) { pad.SetAlignment(taCenter); }},
+        {"a section that closes in its own paragraph", u"a\r\nb { c } d\r\ne", 1, none},
+        {"a section that runs to the end in the last paragraph", u"a\r\nb { c", 1, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TSections s;
-        if (wrap)
-            s.pad->SetWordWrap(true);
-        else
-            s.pad->SetAlignment(taCenter);
-        EXPECT_FALSE(s.AfterBrace(1).Collapse(false));
+        if (!c.text.empty()) {
+            test::LoadText(*s.pad, c.text);
+            s.pad->DoDynParse(0, s.pad->ParagraphCount() - 1, true);
+        }
+        c.setting(*s.pad);
+        const std::string shown = s.Hidden();
+        EXPECT_FALSE(s.AfterBrace(c.par).Collapse(false));
         EXPECT_FALSE(s.pad->CollapseSel());
-        EXPECT_EQ(s.Hidden(), ".......");
+        EXPECT_EQ(s.Hidden(), shown);
+        EXPECT_FALSE(s.AnyFoldMark());
+        s.Check();
     }
 }
 

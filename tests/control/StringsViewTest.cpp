@@ -138,6 +138,36 @@ TEST(StringsView, ParagraphEditsKeepTheCaretAndUndoAsOne) {
     EXPECT_EQ(pad->Text(), u"first\r\nsecond\r\ntwo\r\nthree");
 }
 
+// A change through either view brings the caret into view, as other edits do.
+TEST(StringsView, ChangesBringTheCaretIntoView) {
+    struct TCase {
+        const char* what;
+        std::function<void(TKestopad&)> change;
+    };
+    const std::vector<TCase> cases = {
+        {"Lines.Put", [](TKestopad& pad) { pad.Lines().Put(90, u"ninety"); }},
+        {"Lines.Insert", [](TKestopad& pad) { pad.Lines().Insert(90, u"new"); }},
+        {"Lines.Delete", [](TKestopad& pad) { pad.Lines().Delete(90); }},
+        {"Lines.Add", [](TKestopad& pad) { pad.Lines().Add(u"last"); }},
+        {"Paragraphs.Put", [](TKestopad& pad) { pad.Paragraphs().Put(90, u"ninety"); }},
+        {"Paragraphs.Insert", [](TKestopad& pad) { pad.Paragraphs().Insert(90, u"new"); }},
+        {"Paragraphs.Delete", [](TKestopad& pad) { pad.Paragraphs().Delete(90); }},
+        {"Paragraphs.Add", [](TKestopad& pad) { pad.Paragraphs().Add(u"last"); }},
+    };
+    std::u16string text;
+    for (int i = 0; i < 200; ++i) text += u"line\r\n";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pad = test::MakePad(300, 100);
+        pad->ScrollTime = 0;
+        test::LoadText(*pad, text);
+        c.change(*pad);
+        const std::int32_t y = pad->CurrentPosNav().VisibleLineNumber() * pad->LineHeight() - pad->TopOrigin();
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y + pad->LineHeight(), pad->ClientHeight());
+    }
+}
+
 TEST(StringsView, CopiesAreExact) {
     auto source = test::MakePad(300);
     source->SetStaticFormat(true);

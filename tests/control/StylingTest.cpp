@@ -215,6 +215,50 @@ TEST(Styling, TextWithAttributesRoundTrips) {
     EXPECT_EQ(plain->DynText(4, 1000), plain->DynText(4, 6));
 }
 
+// A range put back over itself keeps the look of the whole text: the range's own attributes
+// (parsed ones come back fixed), and after it what the text had there, also where the range
+// ends inside a section or keyword or starts at one, and when it is put back twice.
+TEST(Styling, ARangePutBackOverItselfKeepsTheLook) {
+    struct TCase {
+        const char* what;
+        std::u16string text;
+        std::int32_t start, stop;
+    };
+    const std::vector<TCase> cases = {
+        {"ending inside a section", u"x { abc } begin end", 0, 6},
+        {"a section's first character", u"x { abc } begin end", 2, 3},
+        {"ending inside a section over paragraphs", u"x { ab\r\ncd } begin\r\nend", 0, 6},
+        {"ending inside a keyword", u"x begin end", 0, 4},
+        {"from inside a section past its end", u"x { abc } begin end", 5, 12},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pad = test::MakePad(400);
+        test::UsePascalHighlighting(*pad);
+        test::LoadText(*pad, c.text);
+        const std::vector<TLook> before = Looks(*pad, 0, pad->CharCount());
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            pad->SetDynText(c.start, c.stop, pad->DynText(c.start, c.stop));
+            EXPECT_EQ(ToUtf8(pad->Text()), ToUtf8(c.text));
+            EXPECT_EQ(Looks(*pad, 0, pad->CharCount()), before);
+            EXPECT_NO_THROW(pad->CheckIntegrity());
+        }
+    }
+    // Anywhere in a highlighted text with a fixed style of its own.
+    std::mt19937 random(1912);
+    for (int round = 0; round < 200; ++round) {
+        auto pad = HighlightedPad();
+        const std::vector<TLook> before = Looks(*pad, 0, pad->CharCount());
+        const auto a = static_cast<std::int32_t>(random() % (pad->CharCount() + 1));
+        const auto b = static_cast<std::int32_t>(random() % (pad->CharCount() + 1));
+        SCOPED_TRACE(std::to_string(a) + ".." + std::to_string(b));
+        pad->SetDynText(std::min(a, b), std::max(a, b), pad->DynText(a, b));
+        EXPECT_EQ(Looks(*pad, 0, pad->CharCount()), before);
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+    }
+}
+
 TEST(Styling, ImportedAttributesAreFixedOnesAndNothingMore) {
     auto from = test::MakePad(400);
     test::LoadText(*from, u"abcdef");

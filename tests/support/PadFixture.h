@@ -56,6 +56,10 @@ struct TLook {
     std::int32_t Context;
     std::int16_t Cursor;
     friend bool operator==(const TLook&, const TLook&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const TLook& l) {
+        if (!l.Active) return os << "-";
+        return os << "s" << int{l.Style} << " b" << l.Back << " f" << l.Fore << " c" << l.Context << " u" << l.Cursor;
+    }
 };
 std::vector<TLook> Looks(TKestopad& pad, std::int32_t start, std::int32_t stop);
 

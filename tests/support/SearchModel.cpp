@@ -6,7 +6,20 @@ namespace kesto::test {
 
 namespace {
 
-char16_t Folded(char16_t c, bool MatchCase) { return !MatchCase && c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c; }
+// Case folding for the letters the search tests use, written out: ASCII, and a few whose
+// capitals lie elsewhere.
+char16_t Folded(char16_t c, bool MatchCase) {
+    if (MatchCase) return c;
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c - u'A' + u'a');
+    switch (c) {
+        case u'\u00C9': return u'\u00E9';  // É é
+        case u'\u1E9E': return u'\u00DF';  // capital sharp s
+        case u'\u03A3':                    // Σ
+        case u'\u03C2': return u'\u03C3';  // final sigma
+        case u'\u212A': return u'k';       // Kelvin sign
+        default: return c;
+    }
+}
 
 }  // namespace
 

@@ -15,8 +15,9 @@ struct TExpectedFind {
     std::int32_t SelStart = 0, SelLength = 0;  // the caret and the signed length after
 };
 
-// Where the key occurs, in order. Text has CR LF paragraph ends; without MatchCase only ASCII
-// letters fold.
+// Where the key occurs, in order. Text has CR LF paragraph ends; without MatchCase letters fold
+// as Unicode's simple case folding does, for ASCII, É, capital sharp s, sigmas and the Kelvin
+// sign (the letters the tests use).
 std::vector<std::size_t> NaiveMatches(const std::u16string& Text, const std::u16string& Key, bool MatchCase,
                                       bool WholeWords, const TByteSet& Delimiters);
 

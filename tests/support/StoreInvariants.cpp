@@ -103,6 +103,7 @@ std::string StoreViolation(const TParagraphsList& list, TStoreChecks checks) {
     std::int64_t visibleLines = 0;
     std::map<const DynInfoRec*, std::int32_t> shares;
     int outerEnd = 0;  // blocks open after the paragraph before
+    std::int64_t blockHidden = 0;  // hidden lines of the array block so far
     for (std::int32_t i = 0; i < list.Count(); ++i) {
         const ParInfo* par = list.ParPtr(i);
         if (std::string bad = CheckRecord(par); !bad.empty()) return Fail(i, bad);
@@ -114,10 +115,20 @@ std::string StoreViolation(const TParagraphsList& list, TStoreChecks checks) {
         const std::int32_t lines = ParGetLineCount(par);
         trueLines += lines;
         visibleLines += ParShownLines(par);
+        blockHidden += ParHiddenLines(par);
+        if ((i + 1) % TParagraphsList::kParsPerBlock == 0 || i + 1 == list.Count()) {
+            const std::int32_t block = i / TParagraphsList::kParsPerBlock;
+            if (list.BlockTotals(block).HiddenLines != blockHidden)
+                return Mismatch(("hidden lines of array block " + std::to_string(block)).c_str(), list.BlockTotals(block).HiddenLines,
+                                blockHidden);
+            blockHidden = 0;
+        }
         offset += ParGetLength(par) + 2;
         if (const DynInfoRec* start = ParGetStartDyn(par); start != &NullDyn) ++shares[start];
     }
     if (outerEnd != 0) return Mismatch("blocks open at the text end", outerEnd, 0);
+    if (const auto after = list.BlockTotals((list.Count() - 1) / TParagraphsList::kParsPerBlock + 1); after.HiddenLines != 0)
+        return Mismatch("hidden lines of the array block after the last", after.HiddenLines, 0);
     if (list.fTextLen != offset - 2) return Mismatch("fTextLen", list.fTextLen, offset - 2);
     if (list.fTrueLineCount != trueLines) return Mismatch("fTrueLineCount", list.fTrueLineCount, trueLines);
     if (list.fVisibleLineCount != visibleLines) return Mismatch("fVisibleLineCount", list.fVisibleLineCount, visibleLines);

@@ -18,7 +18,8 @@ struct TStoreChecks {
 
 // The first broken bookkeeping rule of the store, or an empty string when all hold: totals,
 // offsets and line numbers, record forms, text terminators, line tables, block nesting, sorted
-// dynamic records, start-attribute sharing counts, and the chains asked for.
+// dynamic records, start-attribute sharing counts, the array blocks' hidden-line totals, and the
+// chains asked for.
 std::string StoreViolation(const TParagraphsList& list, TStoreChecks checks = {});
 
 }  // namespace kesto::test

@@ -149,6 +149,8 @@ TEST(Blocks, MakingAndRemovingCases) {
              list.RemoveCollapsibleBlock(2);
          },
          "01111110", ".fhhhhh."},
+        {"a block reaching past the text ends at its last paragraph",
+         [](TParagraphsList& list) { list.MakeCollapsibleBlock(5, 12); }, "00000111", "........"},
         {"a block made over the start of a folded one leaves its rest behind a shown folded start",
          [&](TParagraphsList& list) {
              list.MakeCollapsibleBlock(3, 6);
@@ -167,6 +169,107 @@ TEST(Blocks, MakingAndRemovingCases) {
         if (c.levels[1] == '?') levels = "0" + std::string(2, static_cast<char>('0' + kMaxBlockLevel)) + "00000";
         EXPECT_EQ(Levels(list), levels);
         EXPECT_EQ(Shown(list), c.shown);
+    }
+}
+
+// Lines pasted, a block folded from before them to among them, the paste undone: the undo takes
+// paragraphs from inside the folded block and from after its end in one offset batch.
+TEST(Blocks, UndoingAPasteThatAFoldedBlockEndsInsideKeepsTheStore) {
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "word wrap" : "no word wrap");
+        auto pad = test::MakePad(300, 200);
+        pad->SetWordWrap(wrap);
+        std::u16string text;
+        for (int i = 0; i < 40; ++i) text += i == 0 ? u"line A" : u"\r\nline A";
+        test::LoadText(*pad, text);
+        TParagraphsList& list = pad->IParList();
+        pad->SetSelStart(list.ParPtr(18)->StartOffset);
+        pad->SetSelText(u"p1\r\np2\r\np3\r\np4\r\np5\r\n");
+        pad->MakeCollapsibleBlock(10, 20);
+        ASSERT_TRUE(pad->CollapseBlock(10, 1));
+        pad->Undo();
+        EXPECT_EQ(pad->Text(), text);
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+        EXPECT_STORE_OK(list);
+        // The undo joined paragraphs of the block: it is unfolded, and stays sound through
+        // folding everything, unfolding it, editing and undoing all.
+        EXPECT_EQ(Shown(list), std::string(40, '.'));
+        pad->CollapseAll(true, true, true);
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+        EXPECT_STORE_OK(list);
+        pad->ExpandAll(true, true, true);
+        EXPECT_EQ(pad->VisibleLineCount(), pad->LineCount());
+        pad->SetSelStart(list.ParPtr(15)->StartOffset);
+        pad->SetSelText(u"x\r\ny");
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+        while (pad->CanUndo()) pad->Undo();
+        EXPECT_EQ(pad->Text(), text);
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+        EXPECT_STORE_OK(list);
+    }
+}
+
+// Records move across the blocks of the paragraph array (1820 records each) when paragraphs come
+// or go before them: folded text in several array blocks, then lines pasted and taken away,
+// by less than a block and by more, in place and through undo. The store's rules include each
+// array block's total of hidden lines; the true line numbers read from the totals must agree
+// with the line counts summed from the start.
+TEST(Blocks, HiddenLineTotalsFollowTheRecordsAcrossArrayBlocks) {
+    struct Case {
+        const char* what;
+        std::int32_t at;     // paragraph where lines are pasted
+        std::int32_t lines;  // how many; negative: that many paragraphs taken away from there
+    };
+    const std::vector<Case> cases = {
+        {"one line at an array block's edge", 1819, 1},
+        {"a few lines", 1000, 7},
+        {"a block's worth less one", 300, 1819},
+        {"more than a block", 300, 2500},
+        {"a few paragraphs taken away", 1000, -5},
+        {"more than a block taken away", 300, -2500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pad = test::MakePad(60);
+        pad->Font().SetSize(10);
+        std::u16string text;
+        // Every third paragraph takes two lines at this width.
+        for (int i = 0; i < 6000; ++i) text += i % 3 == 0 ? u"abcd abcd abcd\r\n" : u"p\r\n";
+        test::LoadText(*pad, text);
+        TParagraphsList& list = pad->IParList();
+        for (const std::int32_t start : {100, 2000, 3600, 5500}) {
+            pad->MakeCollapsibleBlock(start, start + 150);
+            ASSERT_TRUE(pad->CollapseBlock(start, 1));
+        }
+        pad->MakeCollapsibleBlock(4200, 4210);  // folded with a start of two lines
+        ASSERT_TRUE(pad->CollapseBlock(4200, 1));
+        ASSERT_STORE_OK(list);
+
+        const auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_STORE_OK(list);
+            std::int32_t first = 0;
+            for (std::int32_t p = 0; p < list.Count(); p += 97) {
+                ASSERT_EQ(list.TrueStartLine(p), first) << p;
+                std::int32_t found = -1;
+                ASSERT_EQ(list.ParOfTrueLine(first, found), p) << p;
+                ASSERT_EQ(found, first) << p;
+                for (std::int32_t q = p; q < std::min(p + 97, list.Count()); ++q) first += ParGetLineCount(list.ParPtr(q));
+            }
+        };
+        pad->SetSelStart(list.ParPtr(c.at)->StartOffset);
+        if (c.lines > 0) {
+            std::u16string lines;
+            for (std::int32_t i = 0; i < c.lines; ++i) lines += u"new\r\n";
+            pad->SetSelText(lines);
+        } else {
+            pad->SetSelLength(list.ParPtr(c.at - c.lines)->StartOffset - pad->SelStart());
+            pad->ClearSelection();
+        }
+        check("edited");
+        pad->Undo();
+        EXPECT_EQ(pad->Text(), text);
+        check("undone");
     }
 }
 
