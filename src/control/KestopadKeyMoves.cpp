@@ -3,6 +3,7 @@
 
 #include "control/Kestopad.h"
 #include "control/KeyText.h"
+#include "control/TabStops.h"
 #include "textstore/StyleCodes.h"
 
 namespace kesto {
@@ -29,7 +30,7 @@ bool TKestopad::LayOutPars(std::int32_t From, std::int32_t To) {
 std::int32_t TKestopad::CaretColumn() {
     std::int64_t column = ColumnsBefore(fcp->ParNumber(), fcp->ParOffset());
     for (const char16_t c : fExtraCols)
-        column = c == u'\t' && fTabStops > 0 ? (column / fTabStops + 1) * fTabStops : column + 1;
+        column = c == u'\t' ? NextTabColumn(column, fTabStops) : column + 1;
     return static_cast<std::int32_t>(std::min<std::int64_t>(column, kMaxExtraColumns));
 }
 

@@ -98,7 +98,7 @@ void TKestopad::FormatParagraph(TCanvas* Canvas, bool SetupFontFirst, std::int32
             view.Put(0, line);
         }
     } else {
-        TLayoutScan scan(*this, Canvas, Par, ParNb, Width);
+        TLayoutScan scan(*this, Canvas, Par, Width);
         scan.Run(SetupFontFirst, Complete, LineCount, LineDelta, LastLine, FirstLine);
     }
     list.AddHiddenLines(ParNb, ParHiddenLines(Par) - hiddenBefore);

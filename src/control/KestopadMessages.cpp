@@ -2,6 +2,7 @@
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
+#include "control/TabStops.h"
 
 namespace kesto {
 
@@ -199,9 +200,9 @@ void TKestopad::UpdateCaret(bool RecreateCaret) {
     for (char16_t c : fExtraCols) {
         if (c == u' ') {
             x += fSpaceWidth;
-        } else if (c == u'\t' && fTabStops != 0) {
-            const std::int32_t step = std::max(1, fTabStops > 0 ? fTabStops * fSpaceWidth : -fTabStops);
-            x = step * ((x + fDisplayLeft - fLeftMargin) / step + 1) + fLeftMargin - fDisplayLeft;
+        } else if (c == u'\t') {
+            const std::int32_t lineStart = fLeftMargin - fDisplayLeft;
+            x = lineStart + NextTabX(x - lineStart, fTabStops, fSpaceWidth);
         }
     }
     fCaretX = x;
