@@ -23,7 +23,7 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

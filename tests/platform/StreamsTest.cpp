@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
@@ -75,6 +77,25 @@ TEST(Streams, FileRoundTripThroughMemoryStreams) {
     TMemoryStream copy;
     EXPECT_EQ(copy.CopyFrom(in, 0), in.Size());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy.Memory()), bytes.size()), bytes);
+}
+
+// A FIFO has no positions: a file stream reads and writes it in order, in pieces of any size.
+TEST(Streams, FileStreamOnAFifo) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 13);
+    std::thread writer([&] {
+        TFileStream out(fifo, fmOpenWrite);
+        out.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    });
+    TFileStream in(fifo, fmOpenRead);
+    std::string got(bytes.size() + 1, '\0');
+    EXPECT_EQ(in.Read(got.data(), static_cast<std::int64_t>(got.size())), static_cast<std::int64_t>(bytes.size()));
+    writer.join();
+    got.resize(bytes.size());
+    EXPECT_EQ(got, bytes);
 }
 
 TEST(Streams, PointerStreamReadsMemoryItDoesNotOwn) {

@@ -22,7 +22,7 @@ namespace kesto::test {
 class TTempFolder {
 public:
     TTempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kesto-app-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kesto-files-XXXXXX").string();
         fPath = ::mkdtemp(pattern.data());
         std::filesystem::permissions(fPath, std::filesystem::perms(0755));
     }
