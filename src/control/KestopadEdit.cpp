@@ -5,14 +5,13 @@
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
 #include "formatting/Parsing.h"
+#include "platform/Utf16.h"
 #include "textstore/NavigatorEdits.h"
 #include "textstore/StyleCodes.h"
 
 namespace kesto {
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // Made by parsing: active and content-dependent.
 bool IsKeyRecord(const DynInfoRec& rec) { return (rec.DynStyle & 0xC0) == 0xC0; }
@@ -29,11 +28,7 @@ bool HasBreak(const char16_t* t) {
 }  // namespace
 
 void TKestopad::SetSelTextBuf(const char16_t* t) {
-    const auto alive = fAlive;
-    Fire(OnBeforeChange, this, t);
-    if (!*alive) return;
-    fNotifyList.NotifyAll(this, {kpeBeforeChange});
-    if (!*alive) return;
+    if (!Fire(OnBeforeChange, this, t) || !fNotifyList.NotifyAll(this, {kpeBeforeChange})) return;
     ReplaceSelection(t, false);
 }
 
@@ -142,8 +137,7 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
         if (OnParse) {
             startPar->ParState.Exclude(kppFormatted);
             const TRaisedCount lock(fLockedCount, fAlive);
-            Fire(OnParse, this, fSelStart->Pos(), fSelStop->Pos());
-            if (!*alive) return 0;
+            if (!Fire(OnParse, this, fSelStart->Pos(), fSelStop->Pos())) return 0;
             startPar = fSelStart->Par();
         }
         if (fLockedCount > 0) {

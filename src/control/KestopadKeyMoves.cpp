@@ -140,7 +140,7 @@ void TKestopad::NavigationKey(std::uint16_t& Key, TShiftState Shift) {
                 CopyToClipboard();
             } else if (fOptions.Contains(kpoInsertKeyActive)) {
                 SetOverwrite(!fOverwrite);
-                Fire(OnStyleChange, this);
+                if (!Fire(OnStyleChange, this)) return;
             }
             if (*alive) ScrollInView();
             return;
@@ -182,7 +182,7 @@ bool TKestopad::HorizontalTarget(std::uint16_t Key, TShiftState Shift, TKestoNav
                 const ParInfo* before = t.Par();
                 o = ParGetLength(before);
                 if (fOptions.Contains(kpoDiscardTrailingSpaces))
-                    while (o > 0 && IsBlankChar(before->ParText[o - 1])) --o;
+                    while (o > 0 && IsBlank(before->ParText[o - 1])) --o;
             }
             t.SetParOffset(o);
         }
@@ -224,7 +224,7 @@ bool TKestopad::HorizontalTarget(std::uint16_t Key, TShiftState Shift, TKestoNav
     while (codes && o < length && IsFormatCode(par->ParText[o])) ++o;
     if (fOptions.Contains(kpoDiscardTrailingSpaces) && !fBlockSelection) {
         std::int32_t blanks = o;
-        while (blanks < length && IsBlankChar(par->ParText[blanks])) ++blanks;
+        while (blanks < length && IsBlank(par->ParText[blanks])) ++blanks;
         if (blanks >= length) o = blanks;
     }
     if (o < length) {

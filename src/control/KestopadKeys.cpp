@@ -13,7 +13,7 @@ namespace {
 
 std::u16string LeadingBlanks(const std::u16string& Line) {
     std::size_t n = 0;
-    while (n < Line.size() && IsBlankChar(Line[n])) ++n;
+    while (n < Line.size() && IsBlank(Line[n])) ++n;
     return Line.substr(0, n);
 }
 
@@ -390,8 +390,8 @@ std::u16string TKestopad::SmartTabText() {
         if (ColumnsBefore(p, length) <= a) continue;
         // The next word start of the line above.
         std::int32_t o = ColumnToOffset(p, a);
-        while (o < length && !IsBlankChar(par->ParText[o])) ++o;
-        while (o < length && IsBlankChar(par->ParText[o])) ++o;
+        while (o < length && !IsBlank(par->ParText[o])) ++o;
+        while (o < length && IsBlank(par->ParText[o])) ++o;
         return std::u16string(static_cast<std::size_t>(std::max(ColumnsBefore(p, o) - a, 0)), u' ');
     }
     return {};

@@ -144,8 +144,7 @@ void TKestopad::FormatParsUntil(std::int32_t StartPar, std::int32_t StopPar, boo
             continue;
         }
         if (progress && ProgressDue()) {
-            Fire(OnProgress, this);
-            if (!*alive) return;
+            if (!Fire(OnProgress, this)) return;
             fLayoutExt = -1;  // the handler may have used the canvas
         }
         if (parseEach) {

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "textstore/CharClass.h"
+#include "platform/Utf16.h"
 #include "textstore/LinesList.h"
 #include "textstore/Navigator.h"
 #include "textstore/ParagraphsList.h"
@@ -18,11 +18,6 @@ struct Segment {
     const char16_t* text;
     std::int64_t length;
 };
-
-bool IsBlank(char16_t c) {
-    const std::uint8_t a = CharToAnsi(c);
-    return a == 9 || a == 32;
-}
 
 // The pieces of t between its line breaks: CR LF and LF CR count as one break.
 std::vector<Segment> SplitAtBreaks(const char16_t* t) {
