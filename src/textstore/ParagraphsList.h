@@ -197,6 +197,11 @@ public:
     std::int32_t fSavePosition = 0;  // paragraph reached by saving
 
 private:
+    struct TInsertion;  // an InsertBuf measured, ready to change the store
+    // InsertBuf's two ways of changing the store: the text of one paragraph changed where it
+    // stands, or the paragraphs of the range replaced by new ones.
+    void InsertInPlace(TInsertion& Edit);
+    void SpliceInsertion(TInsertion& Edit);
     // The last paragraph of the level-Level block that starts at StartPar.
     std::int32_t BlockEnd(std::int32_t StartPar, int Level) const;
     // A hidden paragraph that a block folded around it or a folded section hides.
