@@ -17,10 +17,10 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "../demo/SettledShot.h"
 #include "app/FrmMain.h"
 #include "app/StatusPanels.h"
 #include "platform/qt/QtGraphics.h"
+#include "support/SettledShot.h"
 
 namespace kesto {
 namespace {
@@ -128,9 +128,3 @@ TEST_F(FrmMainScreen, APascalFileOpens) {
 
 }  // namespace
 }  // namespace kesto
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
