@@ -1,5 +1,7 @@
 #include "highlighters/ExtHighlighter.h"
 
+#include <string>
+
 #include "formatting/ParseHost.h"
 #include "formatting/PassSupport.h"
 #include "platform/Exceptions.h"
@@ -58,11 +60,20 @@ void TCustomExtHighlighter::SetSeparators(const std::u16string& Value) {
 
 void TCustomExtHighlighter::SetSubHighlighter(TKestoHighlighter* Value) {
     if (Value == fSubHighlighter) return;
+    // Keys are numbered through the chain in 16 bits: a chain longer than that is refused.
+    std::int64_t keywords = fKeywords.Count(), sections = fStartStopKeys.Count();
     for (TKestoHighlighter* h = Value; h != nullptr;) {
         if (h == this) throw EKestopadError(SCircularHighlighting);
         const auto* ext = dynamic_cast<TCustomExtHighlighter*>(h);
+        if (ext != nullptr) {
+            keywords += ext->fKeywords.Count();
+            sections += ext->fStartStopKeys.Count();
+        }
         h = ext != nullptr ? ext->fSubHighlighter : nullptr;
     }
+    if (keywords > kMaxKeyCount || sections > kMaxKeyCount)
+        throw EKestopadError("Too many keys in the highlighter chain: at most " + std::to_string(kMaxKeyCount) +
+                             " keywords and as many sections");
     if (fSubHighlighter != nullptr) fSubHighlighter->RemoveFreeNotification(this);
     fSubHighlighter = Value;
     if (Value != nullptr) Value->FreeNotification(this);

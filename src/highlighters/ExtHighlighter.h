@@ -9,6 +9,7 @@
 #include "formatting/Highlighter.h"
 #include "highlighters/ExtKeyLists.h"
 #include "highlighters/HighlightInfo.h"
+#include "highlighters/KeywordGroups.h"
 #include "platform/FontStyles.h"
 #include "platform/Sets.h"
 #include "platform/TaggedValues.h"
@@ -155,6 +156,15 @@ private:
     std::int32_t SSBaseIn(IParseHost& Host) const;
     void FindKeywords(TKestoNavigator& Start, TKestoNavigator& Stop, std::int32_t KeywordBase);
     bool FindStart(TKestoNavigator& From, TKestoNavigator& To, std::int32_t SSBase);
+    // The first of the highlighter's start keys that may open from From's offset up to To
+    // (none: Key -1), the start event asked or not.
+    struct TStartMatch {
+        int Key = -1;
+        std::int32_t At = -1;
+    };
+    TStartMatch FirstStart(TKestoNavigator& From, std::int32_t To, std::int32_t SSBase, bool AskOnStart);
+    // Whether any start key of the highlighter may open over the item InForce.
+    bool AnyStartMayOpenIn(const DynInfoRec& InForce, std::int32_t SSBase) const;
 
     // A keyword found by the keyword hook, waiting to be written.
     struct TCandidate {

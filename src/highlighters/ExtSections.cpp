@@ -18,20 +18,47 @@ bool TCustomExtHighlighter::ScanStart(TKestoNavigator& From, TKestoNavigator& To
 }
 
 bool TCustomExtHighlighter::FindStart(TKestoNavigator& From, TKestoNavigator& To, std::int32_t SSBase) {
+    const TStartMatch match = FirstStart(From, To.ParOffset(), SSBase, true);
+    if (match.Key < 0) return false;
+    TExtStartStopList& keys = fStartStopKeys;
+    const StartStopInfo& key = keys.Key(match.Key);
+    TParagraphsList& list = ParseHostOf(From).IParList();
+    ParInfo* par = From.Par();
+    const std::int32_t P = match.At;
+    DynInfoRec& opened = InForceAt(par, P);
+    const int L = DynSectionLevel(opened);
+    if (L + 1 > 0) opened.StopKLen = 0;
+    DynInfoRec opening = KeyedRecord(opened, L + 1, static_cast<std::int16_t>(SSBase + match.Key - 32768), key.Attributes);
+    opening.StartKlen = ClampKeyLength(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
+    opening.StopKLen = ClampKeyLength(key.StopLen);
+    const bool collapsible = key.ssOptions.Contains(ssoCollapsible);
+    opening.CollpsLevel = static_cast<std::int8_t>(DynCollapseLevel(opened) + (collapsible ? 1 : 0));
+    if (collapsible) opening.CollpsState = {kpdCollapsible};
+    opening.DynOffset = P;
+    RemoveParsedRecords(list, From.ParNumber(), P, P + key.StartLen);
+    ParMakeExtra(par);
+    TDynInfoArray& codes = par->ParExtra->DynCodes;
+    codes.insert(codes.begin() + CountUpTo(par, P), opening);
+    To.SetPos(par->StartOffset + P + key.StartLen);
+    StepPast(To);
+    return true;
+}
+
+TCustomExtHighlighter::TStartMatch TCustomExtHighlighter::FirstStart(TKestoNavigator& From, std::int32_t To,
+                                                                      std::int32_t SSBase, bool AskOnStart) {
     IParseHost& host = ParseHostOf(From);
     TExtStartStopList& keys = fStartStopKeys;
     if (!keys.DelChecked()) ComputeCheckFlags(keys, fDelimiters);
-    TParagraphsList& list = host.IParList();
     ParInfo* par = From.Par();
     const std::int32_t parNb = From.ParNumber();
     const std::int32_t len = ParGetLength(par);
     const std::int32_t fo = From.ParOffset();
-    const std::int32_t to = To.ParOffset();
+    const std::int32_t to = To;
     const std::int32_t longest = keys.LongestStartKey();
     const std::int32_t back = std::min(longest + 1, fo);
     const std::int32_t ws = fo - back;
-    const std::int32_t we = to + std::min(longest + 1, len - to);
-    if (we <= ws) return false;
+    const std::int32_t we = std::min(len, to + longest + 1);
+    if (we <= ws) return {};
     const char16_t* text = par->ParText;
     const char16_t* up = nullptr;  // the upper-cased window, built when a key needs it
     const auto upper = [&] {
@@ -83,7 +110,7 @@ bool TCustomExtHighlighter::FindStart(TKestoNavigator& From, TKestoNavigator& To
             // record ends something deeper.
             if (item.Context != 0 && lastBefore != nullptr && lastBefore->DynOffset >= P && !lastBeforeEndsDeeper) continue;
             if (!PositionAllows(key.Attributes.Options, par, P)) continue;
-            if (OnStart) {
+            if (AskOnStart && OnStart) {
                 const TAttached attached(*this, &host);
                 fNav1.SetPos(par->StartOffset + P);
                 bool accept = true;
@@ -93,26 +120,16 @@ bool TCustomExtHighlighter::FindStart(TKestoNavigator& From, TKestoNavigator& To
             // A key whose start and stop are the same text, met inside its own section, stops it.
             const bool ownSection = item.Level >= 0 && inForce->KeyIndex[static_cast<std::size_t>(item.Level)] == SSBase + j - 32768;
             if (ownSection && key.StartKey == key.StopKey) break;
-
-            DynInfoRec& opened = InForceAt(par, P);
-            const int L = DynSectionLevel(opened);
-            if (L + 1 > 0) opened.StopKLen = 0;
-            DynInfoRec opening = KeyedRecord(opened, L + 1, static_cast<std::int16_t>(SSBase + j - 32768), key.Attributes);
-            opening.StartKlen = ClampKeyLength(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
-            opening.StopKLen = ClampKeyLength(key.StopLen);
-            const bool collapsible = key.ssOptions.Contains(ssoCollapsible);
-            opening.CollpsLevel = static_cast<std::int8_t>(DynCollapseLevel(opened) + (collapsible ? 1 : 0));
-            if (collapsible) opening.CollpsState = {kpdCollapsible};
-            opening.DynOffset = P;
-            RemoveParsedRecords(list, parNb, P, P + sl);
-            ParMakeExtra(par);
-            TDynInfoArray& codes = par->ParExtra->DynCodes;
-            codes.insert(codes.begin() + CountUpTo(par, P), opening);
-            To.SetPos(par->StartOffset + P + sl);
-            StepPast(To);
-            return true;
+            return {j, P};
         }
     }
+    return {};
+}
+
+bool TCustomExtHighlighter::AnyStartMayOpenIn(const DynInfoRec& InForce, std::int32_t SSBase) const {
+    const TItemInForce item = ItemInForce(InForce, SSBase);
+    for (const StartStopInfo& key : fStartStopKeys.Keys())
+        if (MayOpen(key.Scope, key.Priority, item, true)) return true;
     return false;
 }
 
@@ -188,6 +205,9 @@ bool TCustomExtHighlighter::StopSection(TKestoNavigator& From, TKestoNavigator& 
         if (!key.ssOptions.Contains(ssoParStop) || to != len) return false;
         p = e = len;  // the section ends with its paragraph
     }
+    // A section that opens inside this one before the stop comes first: the stop is searched
+    // again behind it.
+    if (AnyStartMayOpenIn(R, SSBase) && FirstStart(From, p - 1, SSBase, false).Key >= 0) return false;
 
     // The record that opened what is in force learns how far its end reaches.
     if (DynInfoRec* opener = RecordBefore(list, parNb, From.DynNb()))

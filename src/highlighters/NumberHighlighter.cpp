@@ -1,5 +1,7 @@
 #include "highlighters/NumberHighlighter.h"
 
+#include <algorithm>
+
 #include "formatting/PassSupport.h"
 #include "highlighters/KeyLength.h"
 #include "textstore/DynRange.h"
@@ -36,6 +38,11 @@ bool TNumberHighlighter::MayMark(const DynInfoRec& InForce) {
     return mark;
 }
 
+bool TNumberHighlighter::IsOwnNumber(const DynInfoRec& Rec, std::int32_t KeywordBase) const {
+    const int level = DynSectionLevel(Rec);
+    return level >= 0 && Rec.KeyIndex[static_cast<std::size_t>(level)] == KeywordBase && Rec.Context == fContext;
+}
+
 bool TNumberHighlighter::IsNumber(const char16_t* Text, std::int32_t Length) const {
     const auto all = [&](std::int32_t from, bool (*digit)(char16_t)) {
         for (std::int32_t i = from; i < Length; ++i)
@@ -62,7 +69,10 @@ void TNumberHighlighter::ScanKeywords(TKestoNavigator& Start, TKestoNavigator& S
 
     // The records walked in step with the scan: idx of them have come in force.
     const std::int32_t count = ParGetDynCount(par);
+    // A number marked before never refuses the number it marks: what counts is what was in
+    // force around it.
     const auto recordAt = [&](std::int32_t n) -> const DynInfoRec& {
+        while (n > 0 && IsOwnNumber(par->ParExtra->DynCodes[static_cast<std::size_t>(n - 1)], KeywordBase)) --n;
         return n > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(n - 1)] : *ParGetStartDyn(par);
     };
     const auto offsetOf = [&](std::int32_t n) { return par->ParExtra->DynCodes[static_cast<std::size_t>(n)].DynOffset; };
@@ -86,7 +96,11 @@ void TNumberHighlighter::ScanKeywords(TKestoNavigator& Start, TKestoNavigator& S
         if (idx < count && i > offsetOf(idx)) continue;  // an item starts inside the word
         // A word glued to the end of a refused item (digits right after a comment) is the
         // tail of that item, wherever the scan started.
-        if (idx > 0 && offsetOf(idx - 1) == s && !MayMark(recordAt(CountUpTo(par, s - 1)))) continue;
+        const std::int32_t before = CountUpTo(par, s - 1);
+        bool itemStarts = false;
+        for (std::int32_t n = before; n < idx && !itemStarts; ++n)
+            itemStarts = !IsOwnNumber(par->ParExtra->DynCodes[static_cast<std::size_t>(n)], KeywordBase);
+        if (itemStarts && !MayMark(recordAt(before))) continue;
         if (IsNumber(text + s, i - s)) fCandidates.emplace_back(s, i);
     }
     Commit(host, parNb, KeywordBase);
@@ -102,7 +116,14 @@ void TNumberHighlighter::Commit(IParseHost& Host, std::int32_t ParNb, std::int32
         std::int32_t first = -1;
         for (std::size_t c = from; c < to; ++c) {
             const auto [s, e] = fCandidates[c];
-            const ParInfo* par = list.ParPtr(ParNb);
+            ParInfo* par = list.ParPtr(ParNb);
+            // The number marked there before goes first, so that the new one is not nested in it.
+            if (ParIsExtended(par)) {
+                TDynInfoArray& codes = par->ParExtra->DynCodes;
+                codes.erase(std::remove_if(codes.begin(), codes.end(),
+                                           [&](const DynInfoRec& r) { return r.DynOffset == s && IsOwnNumber(r, KeywordBase); }),
+                            codes.end());
+            }
             fNav1.SetPos(par->StartOffset + s);
             StepPast(fNav1);
             const DynInfoRec& inForce = fNav1.DynAttr();

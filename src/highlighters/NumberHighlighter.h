@@ -25,6 +25,8 @@ public:
 private:
     bool MayMark(const DynInfoRec& InForce);
     bool IsNumber(const char16_t* Text, std::int32_t Length) const;
+    // A record this highlighter wrote over a number, numbered from KeywordBase.
+    bool IsOwnNumber(const DynInfoRec& Rec, std::int32_t KeywordBase) const;
     void Commit(IParseHost& Host, std::int32_t ParNb, std::int32_t KeywordBase);
 
     bool fCTypeHex = false;
