@@ -21,6 +21,7 @@ namespace kesto::app {
 TFrmMain::TFrmMain() : fKestopad1(std::make_unique<TKestopad>()) {
     setObjectName("FrmMain");
     SetupKestopad();
+    SetupHighlighters();
     BuildMenus();
     BuildToolbar();
     BuildStatusBar();
@@ -103,6 +104,7 @@ void TFrmMain::SetEditFile(const std::string& FileName) {
     }
     const std::string name = std::filesystem::path(FileName).filename().string();
     setWindowTitle(QString("Kesto Editor - %1 <%2>").arg(QString::fromStdString(name), TEncoding(FileFormat().Encoding).Name()));
+    SelectLanguageOf(FileName);
 }
 
 void TFrmMain::LoadFile(const std::string& FileName) {

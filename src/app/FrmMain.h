@@ -2,16 +2,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 
 #include "app/DocumentFile.h"
 #include "control/Kestopad.h"
+#include "highlighters/OOPHighlighter.h"
 
 class QAbstractButton;
 class QAction;
 class QBoxLayout;
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QRadioButton;
@@ -43,6 +46,11 @@ public:
     TFileFormat FileFormat() { return CurrentFormat(*fKestopad1); }
     // Opens a file, telling the user in a message box when it cannot.
     void OpenFile(const std::string& FileName);
+    // The syntax choice for a file's extension (upper case, with its dot): "Delphi", "C++",
+    // "Html", "Sql", "Ini", "None", or empty for no choice; and whether the file is source
+    // code or plain text.
+    static std::string LanguageFromExtension(const std::string& Ext, bool& SourceCode, bool& TxtFile);
+    TOOPHighlighter& OOPHighlighter1() { return *fOOPHighlighter1; }
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -129,6 +137,13 @@ private:
     bool Search();
     void SearchDone(const QString& NextCaption);
 
+    // Language selection (the syntax file).
+    void SetupHighlighters();
+    // Links what the syntax choice says and formats the text anew.
+    void SyntaxClick();
+    // The syntax choice follows the extension of the file being edited.
+    void SelectLanguageOf(const std::string& FileName);
+
     // The status bar (the status file).
     void ShowPosition();
     void ShowProgress();
@@ -136,6 +151,7 @@ private:
     void TextChanged();
 
     std::unique_ptr<TKestopad> fKestopad1;  // goes before the window deletes its widgets
+    std::unique_ptr<TOOPHighlighter> fOOPHighlighter1;  // the "Delphi" choice
     std::string fEditFile;
     std::string fCutAtZeroFile;  // the file whose text was read only up to a zero character
     TPicture fSavedVantorBmp;
@@ -158,6 +174,8 @@ private:
     QLabel* fLineBreakLabel = nullptr;
     QRadioButton *fEmptyPicture = nullptr, *fVantorPicture = nullptr, *fCustomPicture = nullptr;
     QAbstractButton* fLastPictureChoice = nullptr;  // the choice in force, restored when "Custom" finds no picture
+    std::vector<QRadioButton*> fSyntaxChoices;
+    QCheckBox* fInternetUrls = nullptr;
 };
 
 }  // namespace kesto::app
