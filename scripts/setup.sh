@@ -11,6 +11,9 @@ packages=(
   xvfb xauth xdotool xclip e2fsprogs
   # benchmark inputs and peers only, never product dependencies
   fpc-source cmake-doc libqscintilla2-qt6-dev
+  # test tools only: Pygments' Delphi lexer is the independent tokenizer the Pascal highlighter
+  # is compared with
+  python3-pygments
 )
 
 missing=()
