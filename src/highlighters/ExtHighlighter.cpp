@@ -168,15 +168,6 @@ TCustomExtHighlighter::TItemInForce TCustomExtHighlighter::ItemInForce(const Dyn
     return item;
 }
 
-bool TCustomExtHighlighter::MayOpen(std::int32_t KeyScope, std::int32_t KeyPriority, const TItemInForce& Item, bool StartKey) {
-    if (KeyPriority == kTopPriority) return true;
-    if (KeyScope == 0 && Item.Priority < KeyPriority) return true;
-    if (StartKey && KeyScope == 0 && Item.Active) return false;
-    return KeyScope == Item.Context;
-}
-
-bool TCustomExtHighlighter::IsDelimiter(char16_t c) const { return fDelimiters.Contains(CharToAnsi(c)); }
-
 bool TCustomExtHighlighter::PositionAllows(TWordOptions Options, const ParInfo* Par, std::int32_t Offset) const {
     const char16_t* text = Par->ParText;
     if (Options.Contains(woStartPar)) return Offset == 0;

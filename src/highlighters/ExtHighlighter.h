@@ -13,6 +13,7 @@
 #include "platform/FontStyles.h"
 #include "platform/Sets.h"
 #include "platform/TaggedValues.h"
+#include "textstore/CharClass.h"
 #include "textstore/Navigator.h"
 
 namespace kesto {
@@ -111,10 +112,15 @@ protected:
     TItemInForce ItemInForce(const DynInfoRec& Rec, std::int32_t SSBase) const;
     // Whether a key of this scope and priority may open over the item in force: a start key of
     // scope 0 opens only in plain text or over an item of lower priority.
-    static bool MayOpen(std::int32_t KeyScope, std::int32_t KeyPriority, const TItemInForce& Item, bool StartKey);
+    static bool MayOpen(std::int32_t KeyScope, std::int32_t KeyPriority, const TItemInForce& Item, bool StartKey) {
+        if (KeyPriority == kTopPriority) return true;
+        if (KeyScope == 0 && Item.Priority < KeyPriority) return true;
+        if (StartKey && KeyScope == 0 && Item.Active) return false;
+        return KeyScope == Item.Context;
+    }
     // The positional options of a key matched at Offset of the paragraph.
     bool PositionAllows(TWordOptions Options, const ParInfo* Par, std::int32_t Offset) const;
-    bool IsDelimiter(char16_t c) const;
+    bool IsDelimiter(char16_t c) const { return fDelimiters.Contains(CharToAnsi(c)); }
 
     // The group whose look keyword Index takes; none for a keyword of no group.
     virtual const THighlightInfo* KeywordGroup(int /*Index*/) const { return nullptr; }

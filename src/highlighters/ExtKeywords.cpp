@@ -61,28 +61,47 @@ void TCustomExtHighlighter::FindKeywords(TKestoNavigator& Start, TKestoNavigator
     const char16_t* upper = needUpper ? host.GetUpText(par, parNb, s0, s1 - s0) : nullptr;
 
     // Every place where some keyword stands, found in one sweep; the keyword list's own lookup
-    // tries each place only against the keywords that can start there.
+    // tries each place only against the keywords that can start there. A keyword that may not
+    // open over the item in force there never will once other keywords are written, so it is
+    // not tried at all (the comments and strings of a source hold most of its words).
     const TKeywordIndex& index = fKeywords.SearchIndex(fDelimiters);
     if (index.Empty()) return;
     const auto& keys = fKeywords.KeyList();
-    const bool anywhere = index.AnyAnywhere();
+    const std::int32_t ssBase = SSBaseIn(host);
+    const std::int32_t count = ParGetDynCount(par);
+    std::int32_t idx = CountUpTo(par, s0);
+    TItemInForce here = ItemInForce(idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par), ssBase);
     std::vector<std::pair<int, std::int32_t>>& places = fPlaces;  // keyword, offset
     places.clear();
     for (std::size_t q = 0; q < n; ++q) {
         const std::int32_t at = s0 + static_cast<std::int32_t>(q);
+        if (idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= at) {
+            while (idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= at) ++idx;
+            here = ItemInForce(par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)], ssBase);
+        }
+        const std::uint8_t c = CharToAnsi(plain[q]);
+        const bool startsAnywhere = index.MayStartAnywhere(c);
+        if (!startsAnywhere && !index.MayStartWord(c)) continue;
         const bool wordStart = at == 0 || IsDelimiter(par->ParText[at - 1]);
-        if (!wordStart && !anywhere) continue;
+        if (!wordStart && !startsAnywhere) continue;
+        // A keyword that counts only at a word start has no delimiter in it, so it is the word.
+        std::size_t wordLength = 0;
+        if (wordStart)
+            while (q + wordLength < n && !IsDelimiter(plain[q + wordLength])) ++wordLength;
         for (const bool matchCase : {true, false}) {
             if (!matchCase && !needUpper) break;
             const char16_t* text = matchCase ? plain : upper;
-            const auto tryAll = [&](std::span<const int> candidates) {
+            const auto tryAll = [&](std::span<const int> candidates, bool wholeWord) {
                 for (const int k : candidates) {
-                    const std::u16string& word = keys[static_cast<std::size_t>(k)]->KeywordTrans;
-                    if (q + word.size() <= n && std::equal(word.begin() + 1, word.end(), text + q + 1)) places.push_back({k, at});
+                    const TKeyInfoLen& key = *keys[static_cast<std::size_t>(k)];
+                    const std::u16string& word = key.KeywordTrans;
+                    if (wholeWord ? word.size() != wordLength : q + word.size() > n) continue;
+                    if (!MayOpen(key.Scope, key.Priority, here, false)) continue;
+                    if (std::equal(word.begin() + 1, word.end(), text + q + 1)) places.push_back({k, at});
                 }
             };
-            tryAll(index.Anywhere(text[q], matchCase));
-            if (wordStart) tryAll(index.AtWordStart(text[q], matchCase));
+            tryAll(index.Anywhere(text[q], matchCase), false);
+            if (wordStart) tryAll(index.AtWordStart(text[q], matchCase), true);
         }
     }
     if (places.empty()) return;
@@ -113,14 +132,14 @@ void TCustomExtHighlighter::FindKeywords(TKestoNavigator& Start, TKestoNavigator
     if (candidates.empty()) return;
 
     TParagraphsList& list = host.IParList();
-    const std::int32_t ssBase = SSBaseIn(host);
     const TAttached attached(*this, &host);
     const auto commit = [&](std::size_t from, std::size_t to) {
         std::int32_t first = -1;
         for (std::size_t c = from; c < to; ++c) {
             const TCandidate& m = candidates[c];
             par = list.ParPtr(parNb);
-            fNav1.SetPos(par->StartOffset + m.Offset);
+            fNav1.SetParNumber(parNb);
+            fNav1.SetParOffset(m.Offset);
             StepPast(fNav1);
             DynInfoRec& inForce = *fNav1.pDynAttr();
             const TItemInForce item = ItemInForce(inForce, ssBase);
@@ -129,20 +148,29 @@ void TCustomExtHighlighter::FindKeywords(TKestoNavigator& Start, TKestoNavigator
             if (!MayOpen(key.Scope, key.Priority, item, false)) continue;
             if (!OnlyWholeKeywordsInside(par, fNav1.DynNb(), m.Offset + m.Length, item.Level)) continue;
             if (!PositionAllows(key.BasicPart.Options, par, m.Offset)) continue;
-            fNav2.SetPos(fNav1.Pos() + m.Length);
+            fNav2.SetParNumber(parNb);
+            fNav2.SetParOffset(m.Offset + m.Length);
             if (OnKeyword) {
                 bool accept = true;
                 OnKeyword(this, &fNav1, &fNav2, m.Keyword, accept);
                 if (!accept) continue;
                 par = list.ParPtr(parNb);
-                fNav1.SetPos(par->StartOffset + m.Offset);
+                fNav1.SetParNumber(parNb);
+                fNav1.SetParOffset(m.Offset);
                 StepPast(fNav1);
-                fNav2.SetPos(fNav1.Pos() + m.Length);
+                fNav2.SetParNumber(parNb);
+                fNav2.SetParOffset(m.Offset + m.Length);
             }
             DynInfoRec& before = *fNav1.pDynAttr();
             if (item.Level >= 0) before.StopKLen = 0;  // the next record is no longer its end
             DynInfoRec rec = KeyedRecord(before, item.Level + 1, static_cast<std::int16_t>(KeywordBase + m.Keyword), key.BasicPart);
             rec.StartKlen = rec.StopKLen = ClampKeyLength(m.Length);
+            // Room for what the candidates left may write, so that the records grow once.
+            if (ParIsExtended(par)) {
+                TDynInfoArray& codes = par->ParExtra->DynCodes;
+                const std::size_t room = codes.size() + 2 * (candidates.size() - c);
+                if (codes.capacity() < room) codes.reserve(room);
+            }
             ApplyDynRange(list, fNav1, fNav2, rec, true, false);
             if (first < 0) first = m.Offset;
         }

@@ -10,6 +10,19 @@
 
 namespace kesto {
 
+namespace {
+
+// Whether a key is found in the text as it stands: it matches case, or nothing in it has a
+// case (upper-casing changes no character that is not a letter).
+bool ComparesAsTyped(TWordOptions Options, const std::u16string& Key) {
+    return Options.Contains(woMatchCase) ||
+           std::none_of(Key.begin(), Key.end(), [](char16_t c) { return c >= 128 || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); });
+}
+
+char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c; }
+
+}  // namespace
+
 bool TCustomExtHighlighter::ScanStart(TKestoNavigator& From, TKestoNavigator& To, std::int32_t SSBase) {
     StepPast(From);
     if (DynSectionLevel(From.DynAttr()) >= kKeyLevels - 1) return false;
@@ -67,12 +80,17 @@ TCustomExtHighlighter::TStartMatch TCustomExtHighlighter::FirstStart(TKestoNavig
     };
     // Keys the chain would number beyond the 16-bit section numbers are never matched.
     const int count = std::min(keys.Count(), 32768 - SSBase);
+    // The characters a key may start at, in either case where case does not matter.
     TByteSet firsts;
-    bool anyUpper = false;
     for (int j = 0; j < count; ++j) {
         const StartStopInfo& key = keys.Key(j);
-        if (key.StartLen > 0) firsts.Include(CharToAnsi(key.StartKey.front()));
-        anyUpper = anyUpper || !key.Attributes.Options.Contains(woMatchCase);
+        if (key.StartLen == 0) continue;
+        const char16_t first = key.StartKey.front();
+        firsts.Include(CharToAnsi(first));
+        if (key.Attributes.Options.Contains(woMatchCase)) continue;
+        if (first >= u'A' && first <= u'Z') firsts.Include(static_cast<std::uint8_t>(first - u'A' + u'a'));
+        if (first >= 128)
+            for (int c = 128; c < 256; ++c) firsts.Include(static_cast<std::uint8_t>(c));
     }
     // The record put in force last before From, which a key starting before it would span.
     const std::int32_t beforeFrom = CountUpTo(par, fo - 1);
@@ -82,29 +100,36 @@ TCustomExtHighlighter::TStartMatch TCustomExtHighlighter::FirstStart(TKestoNavig
                                      DynSectionLevel(beforeFrom > 1 ? par->ParExtra->DynCodes[static_cast<std::size_t>(beforeFrom - 2)]
                                                                     : *ParGetStartDyn(par));
 
+    // The records walked in step with the positions; only a start event could change them.
+    std::int32_t recordCount = ParGetDynCount(par);
+    const DynInfoRec* records = recordCount > 0 ? par->ParExtra->DynCodes.data() : nullptr;
     std::int32_t idx = CountUpTo(par, ws);
-    const DynInfoRec* inForce = idx > 0 ? &par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : ParGetStartDyn(par);
+    const DynInfoRec* inForce = idx > 0 ? &records[idx - 1] : ParGetStartDyn(par);
     TItemInForce item = ItemInForce(*inForce, SSBase);
     for (std::int32_t P = ws; P <= to; ++P) {
         bool changed = false;
-        while (idx < ParGetDynCount(par) && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= P) {
-            inForce = &par->ParExtra->DynCodes[static_cast<std::size_t>(idx++)];
+        while (idx < recordCount && records[idx].DynOffset <= P) {
+            inForce = &records[idx++];
             changed = true;
         }
         if (changed) item = ItemInForce(*inForce, SSBase);
         const std::int32_t i = P - ws;
-        if (!firsts.Contains(CharToAnsi(text[P])) && !(anyUpper && firsts.Contains(CharToAnsi(upper()[i])))) continue;
+        if (!firsts.Contains(CharToAnsi(text[P]))) continue;
+        const char16_t c = text[P];
         for (int j = 0; j < count; ++j) {
             const StartStopInfo& key = keys.Key(j);
             const std::int32_t sl = key.StartLen;
             if (sl == 0) continue;  // an empty start key never matches
+            // The first character, then the cheap checks, before the whole key is compared.
+            const char16_t first = key.StartKey.front();
+            const bool matchCase = key.Attributes.Options.Contains(woMatchCase);
+            if (c < 128 && first < 128 && c != first && (matchCase || AsciiUpper(c) != first)) continue;
+            if (key.StartLeftCheck && P > 0 && !IsDelimiter(text[P - 1])) continue;
             if (!MayOpen(key.Scope, key.Priority, item, true)) continue;
             if (P + sl + (key.StartRightCheck ? 1 : 0) <= fo) continue;  // parsed before
             if (P + sl > we) continue;
-            const bool matchCase = key.Attributes.Options.Contains(woMatchCase);
-            const char16_t* candidate = matchCase ? text + P : upper() + i;
+            const char16_t* candidate = ComparesAsTyped(key.Attributes.Options, key.StartKey) ? text + P : upper() + i;
             if (!std::equal(key.StartKey.begin(), key.StartKey.end(), candidate)) continue;
-            if (key.StartLeftCheck && P > 0 && !IsDelimiter(text[P - 1])) continue;
             if (key.StartRightCheck && P + sl < len && !IsDelimiter(text[P + sl])) continue;
             // Inside an item, a key reaching over the last record before From only where that
             // record ends something deeper.
@@ -115,6 +140,11 @@ TCustomExtHighlighter::TStartMatch TCustomExtHighlighter::FirstStart(TKestoNavig
                 fNav1.SetPos(par->StartOffset + P);
                 bool accept = true;
                 OnStart(this, &fNav1, nullptr, j, accept);
+                recordCount = ParGetDynCount(par);
+                records = recordCount > 0 ? par->ParExtra->DynCodes.data() : nullptr;
+                idx = CountUpTo(par, P);
+                inForce = idx > 0 ? &records[idx - 1] : ParGetStartDyn(par);
+                item = ItemInForce(*inForce, SSBase);
                 if (!accept) continue;
             }
             // A key whose start and stop are the same text, met inside its own section, stops it.
@@ -177,8 +207,9 @@ bool TCustomExtHighlighter::StopSection(TKestoNavigator& From, TKestoNavigator& 
     } else if (stopLen > 0 && first <= to) {  // an empty stop key never matches
         const std::int32_t we = std::min(len, to + stopLen);
         if (we - first >= stopLen) {
-            const char16_t* window = key.Attributes.Options.Contains(woMatchCase) ? par->ParText + first
-                                                                                  : host.GetUpText(par, parNb, first, we - first);
+            const char16_t* window = ComparesAsTyped(key.Attributes.Options, key.StopKey)
+                                         ? par->ParText + first
+                                         : host.GetUpText(par, parNb, first, we - first);
             const std::u16string_view view(window, static_cast<std::size_t>(we - first));
             std::size_t i = 0;
             while ((i = view.find(key.StopKey, i)) != std::u16string_view::npos) {
