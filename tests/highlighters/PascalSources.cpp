@@ -1,19 +1,6 @@
 #include "PascalSources.h"
 
-#include <cstdlib>
-#include <fstream>
-
 namespace kesto::test {
-
-std::vector<std::string> PascalSourceFiles() {
-    const char* dir = std::getenv("KESTO_CORPUS");
-    if (dir == nullptr) return {};
-    std::ifstream list(std::string(dir) + "/lists/pascal");
-    std::vector<std::string> files;
-    for (std::string line; std::getline(list, line);)
-        if (!line.empty()) files.push_back(line);
-    return files;
-}
 
 std::u16string BytesAsText(const std::string& bytes) {
     std::u16string text(bytes.size(), u'\0');
