@@ -208,5 +208,105 @@ TEST(ExtHighlighter, SeparatorsKeepTheControlCharactersAsDelimiters) {
     EXPECT_EQ(h.Separators(), std::u16string(u"ab\u00ff"));
 }
 
+
+TEST(ExtHighlighter, TheEventsRefuseStartsStopsAndKeywords) {
+    TCustomExtHighlighter h;
+    h.SetSeparators(u" ");
+    h.StartStopKeys().AddExStartStopKey(u"<", u">", {}, 0, 3, 0, 0, 0, -1, -1, {});
+    h.Keywords().AddExtKeyWord(u"kw", {woWholeWordsOnly}, 1, kKeywordContext, 0, 0, 0, -1, -1);
+    // The first "<" may not start, the first ">" may not stop, the second "kw" is refused.
+    int starts = 0, stops = 0, keywords = 0;
+    h.OnStart = [&](TComponent*, TKestoNavigator* StartKey, TKestoNavigator* StopKey, int KIndex, bool& Accept) {
+        EXPECT_EQ(StopKey, nullptr);
+        EXPECT_EQ(KIndex, 0);
+        Accept = StartKey->ParOffset() != 0;
+        ++starts;
+    };
+    h.OnStop = [&](TComponent*, TKestoNavigator*, TKestoNavigator* StopKey, int, bool& Accept) {
+        Accept = StopKey->ParOffset() != 5;  // just past the first ">" inside
+        ++stops;
+    };
+    h.OnKeyword = [&](TComponent*, TKestoNavigator* StartKey, TKestoNavigator* StopKey, int KIndex, bool& Accept) {
+        EXPECT_EQ(KIndex, 0);
+        EXPECT_EQ(StopKey->Pos() - StartKey->Pos(), 2);
+        Accept = keywords++ == 0;
+    };
+    auto pad = test::PadWithText(h, u"< <a> b> kw kw");
+    EXPECT_EQ(test::ContextLabels(*pad, 0), "..cccccc.kk...");
+    EXPECT_GE(starts, 2);
+    EXPECT_GE(stops, 2);
+    pad->SetHighlighter(nullptr);
+}
+
+TEST(ExtHighlighter, SectionsStopAtADelimiterOrGoOnAsTheirSuccessor) {
+    TCustomExtHighlighter h;
+    h.SetSeparators(u" >");
+    // "$" words end at the first delimiter; a tag: "<" to the first blank (its name), then on
+    // to ">" as the key that follows it (same options and start key).
+    h.StartStopKeys().AddExStartStopKey(u"$", u"", {}, 0, 8, 0, 0, 0, -1, -1, {ssoDelStop});
+    h.StartStopKeys().AddExStartStopKey(u"<", u" ", {}, 0, 3, 0, 0, 0, -1, -1, {});
+    h.StartStopKeys().AddExStartStopKey(u"<", u">", {}, 0, 4, 0, 0, 0, -1, -1, {});
+    auto pad = test::PadWithText(h, u"$abc d <a b=c> e");
+    EXPECT_EQ(test::ContextLabels(*pad, 0), "ssss...cccdddd..");
+    pad->SetHighlighter(nullptr);
+}
+
+TEST(ExtHighlighter, PositionalKeysCountOnlyWhereTheirPositionSays) {
+    struct TCase {
+        TWordOptions options;
+        std::u16string text;
+        std::string labels;
+    };
+    for (const TCase& c : std::vector<TCase>{
+             {{woStartPar}, u"kw kw", "kk..."},
+             {{woStartPar}, u" kw", "..."},
+             {{woFirstNonBlank}, u" \tkw kw", "..kk..."},
+             {{woFirstNonBlank}, u", kw", "...."},
+             {{woFirstParWord}, u", kw kw", "..kk..."},
+         }) {
+        TCustomExtHighlighter h;
+        h.SetSeparators(u" ,");
+        h.Keywords().AddExtKeyWord(u"kw", c.options + TWordOptions{woWholeWordsOnly}, 1, kKeywordContext, 0, 0, 0, -1, -1);
+        auto pad = test::PadWithText(h, c.text);
+        EXPECT_EQ(test::ContextLabels(*pad, 0), c.labels) << c.options.Bits();
+        pad->SetHighlighter(nullptr);
+    }
+}
+
+TEST(ExtHighlighter, ReApplyKeysParsesEveryControlItServesAnew) {
+    TCustomExtHighlighter h;
+    std::vector<std::unique_ptr<TKestopad>> pads;
+    for (int i = 0; i < 2; ++i) pads.push_back(test::PadWithText(h, u"kw"));
+    h.Keywords().AddExtKeyWord(u"kw", {woWholeWordsOnly}, 1, kKeywordContext, 0, 0, 0, -1, -1);
+    for (auto& pad : pads) EXPECT_EQ(test::ContextLabels(*pad, 0), "..") << "a list change shows only when asked";
+    h.ReApplyKeys();
+    for (auto& pad : pads) {
+        pad->DoDynParse(0, 0, false);
+        EXPECT_EQ(test::ContextLabels(*pad, 0), "kk");
+        pad->SetHighlighter(nullptr);
+    }
+}
+
+TEST(HighlightInfo, TellsEveryChangeOfLookAndNotOfCursor) {
+    THighlightInfo info, other;
+    int changes = 0;
+    info.OnChange = [&](THighlightInfo* Sender) {
+        EXPECT_EQ(Sender, &info);
+        ++changes;
+    };
+    info.SetStyle({fsBold});
+    info.SetStyle({fsBold});
+    info.SetAltFont(true);
+    info.Cursor = crHandPoint;
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(info.KeyStyle(), 1 | 0x20) << "the alternate font is bit 5 of a key's style";
+    other.SetForeground(clRed);
+    info.Assign(other);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(info.Foreground(), clRed);
+    EXPECT_FALSE(info.AltFont());
+    EXPECT_EQ(info.Cursor, crHandPoint) << "the cursor is not part of the look";
+}
+
 }  // namespace
 }  // namespace kesto
