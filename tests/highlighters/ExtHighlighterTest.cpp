@@ -47,6 +47,24 @@ TEST(ExtHighlighter, AChainNumberedPastSixteenBitsIsRefused) {
     EXPECT_EQ(a.SubHighlighter(), nullptr);
 }
 
+// The control's own keywords come first: a highlighter's keyword that would be numbered past
+// 32767 is never matched, rather than written under another key's number.
+TEST(ExtHighlighter, KeywordsNumberedPastSixteenBitsAreNeverMatched) {
+    auto pad = test::MakePad(300);
+    pad->Keywords().BeginUpdate();
+    for (int i = 0; i < kMaxKeyCount; ++i) pad->Keywords().AddKeyWord(u"own", {woWholeWordsOnly}, 1, kKeywordContext, 0, -1, -1);
+    pad->Keywords().EndUpdate();
+    TCustomExtHighlighter h;
+    h.Keywords().AddExtKeyWord(u"a0", {woWholeWordsOnly}, 1, kKeywordContext, 0, 0, 0, -1, -1);
+    h.Keywords().AddExtKeyWord(u"a1", {woWholeWordsOnly}, 1, kKeywordContext, 0, 0, 0, -1, -1);
+    pad->SetHighlighter(&h);
+    test::LoadText(*pad, u"a0 a1");
+    pad->DoDynParse(0, 0, false);
+    EXPECT_EQ(test::ContextLabels(*pad, 0), "kk...");
+    EXPECT_EQ(test::DynamicAttributes(*pad, 0).records.at(0).KeyIndex[0], kMaxKeyCount);
+    pad->SetHighlighter(nullptr);
+}
+
 // A string section and one keyword of the given scope and priority.
 std::vector<std::string> WithKeyword(std::int16_t scope, std::int16_t priority, const std::u16string& text) {
     TCustomExtHighlighter h;
