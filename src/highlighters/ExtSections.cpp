@@ -92,13 +92,14 @@ TCustomExtHighlighter::TStartMatch TCustomExtHighlighter::FirstStart(TKestoNavig
         if (first >= 128)
             for (int c = 128; c < 256; ++c) firsts.Include(static_cast<std::uint8_t>(c));
     }
-    // The record put in force last before From, which a key starting before it would span.
+    // The record put in force last before From, which a key starting before it would span: its
+    // offset (-1 for none), and whether it ends an item deeper than the one before it.
     const std::int32_t beforeFrom = CountUpTo(par, fo - 1);
-    const DynInfoRec* lastBefore = beforeFrom > 0 ? &par->ParExtra->DynCodes[static_cast<std::size_t>(beforeFrom - 1)] : nullptr;
+    const std::int32_t lastBefore = beforeFrom > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(beforeFrom - 1)].DynOffset : -1;
     const bool lastBeforeEndsDeeper =
-        lastBefore != nullptr && DynSectionLevel(*lastBefore) <
-                                     DynSectionLevel(beforeFrom > 1 ? par->ParExtra->DynCodes[static_cast<std::size_t>(beforeFrom - 2)]
-                                                                    : *ParGetStartDyn(par));
+        beforeFrom > 0 && DynSectionLevel(par->ParExtra->DynCodes[static_cast<std::size_t>(beforeFrom - 1)]) <
+                              DynSectionLevel(beforeFrom > 1 ? par->ParExtra->DynCodes[static_cast<std::size_t>(beforeFrom - 2)]
+                                                             : *ParGetStartDyn(par));
 
     // The records walked in step with the positions; only a start event could change them.
     std::int32_t recordCount = ParGetDynCount(par);
@@ -133,7 +134,7 @@ TCustomExtHighlighter::TStartMatch TCustomExtHighlighter::FirstStart(TKestoNavig
             if (key.StartRightCheck && P + sl < len && !IsDelimiter(text[P + sl])) continue;
             // Inside an item, a key reaching over the last record before From only where that
             // record ends something deeper.
-            if (item.Context != 0 && lastBefore != nullptr && lastBefore->DynOffset >= P && !lastBeforeEndsDeeper) continue;
+            if (item.Context != 0 && lastBefore >= P && !lastBeforeEndsDeeper) continue;
             if (!PositionAllows(key.Attributes.Options, par, P)) continue;
             if (AskOnStart && OnStart) {
                 const TAttached attached(*this, &host);
