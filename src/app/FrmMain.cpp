@@ -29,6 +29,7 @@ TFrmMain::TFrmMain()
       }) {
     setObjectName("FrmMain");
     SetupKestopad();
+    SetupHighlighters();
     BuildMenus();
     BuildToolbar();
     BuildStatusBar();
@@ -116,6 +117,7 @@ void TFrmMain::SetEditFile(const std::string& FileName) {
     }
     const std::string name = std::filesystem::path(FileName).filename().string();
     setWindowTitle(QString("Kesto Editor - %1 <%2>").arg(QString::fromStdString(name), TEncoding(FileFormat().Encoding).Name()));
+    SelectLanguageOf(FileName);
 }
 
 void TFrmMain::LoadFile(const std::string& FileName) {

@@ -8,12 +8,14 @@
 
 #include "app/DocumentFile.h"
 #include "control/Kestopad.h"
+#include "highlighters/OOPHighlighter.h"
 #include "platform/ErrorHandler.h"
 
 class QAbstractButton;
 class QAction;
 class QBoxLayout;
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QRadioButton;
@@ -46,6 +48,11 @@ public:
     // Opens a file, telling the user in a message box when it cannot. A file that does not
     // exist yet opens as an empty text with its name, which Save creates.
     void OpenFile(const std::string& FileName);
+    // The syntax choice for a file's extension (upper case, with its dot): "Delphi", "C++",
+    // "Html", "Sql", "Ini", "None", or empty for no choice; and whether the file is source
+    // code or plain text.
+    static std::string LanguageFromExtension(const std::string& Ext, bool& SourceCode, bool& TxtFile);
+    TOOPHighlighter& OOPHighlighter1() { return *fOOPHighlighter1; }
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -140,6 +147,13 @@ private:
     bool Search();
     void SearchDone(const QString& NextCaption);
 
+    // Language selection (the syntax file).
+    void SetupHighlighters();
+    // Links what the syntax choice says and formats the text anew.
+    void SyntaxClick();
+    // The syntax choice follows the extension of the file being edited.
+    void SelectLanguageOf(const std::string& FileName);
+
     // The status bar (the status file).
     void ShowPosition();
     void ShowProgress();
@@ -149,6 +163,7 @@ private:
     std::unique_ptr<TKestopad> fKestopad1;  // goes before the window deletes its widgets
     // An error no command took is shown in a message box while the window stands.
     TScopedErrorHandler fErrorMessages;
+    std::unique_ptr<TOOPHighlighter> fOOPHighlighter1;  // the "Delphi" choice
     std::string fEditFile;
     TFileIdentity fEditFileIdentity;     // EditFile as it was read or last saved
     std::vector<std::string> fSaveChanges;  // what saving EditFile unedited would change; asked once
@@ -174,6 +189,8 @@ private:
     QLabel* fLineBreakLabel = nullptr;
     QRadioButton *fEmptyPicture = nullptr, *fVantorPicture = nullptr, *fCustomPicture = nullptr;
     QAbstractButton* fLastPictureChoice = nullptr;  // the choice in force, restored when "Custom" finds no picture
+    std::vector<QRadioButton*> fSyntaxChoices;
+    QCheckBox* fInternetUrls = nullptr;
 };
 
 }  // namespace kesto::app
