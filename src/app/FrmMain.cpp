@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/FindReplaceDialog.h"
+#include "app/RecoverySlot.h"
 #include "app/StatusPanels.h"
 #include "app/VantorPicture.h"
 #include "app/WelcomeText.h"
@@ -27,6 +28,7 @@ TFrmMain::TFrmMain() : fKestopad1(std::make_unique<TKestopad>()) {
     BuildMenus();
     BuildToolbar();
     BuildStatusBar();
+    BuildRecovery();
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);

@@ -52,10 +52,11 @@ std::vector<std::string> Listing(const fs::path& Folder) {
     return names;
 }
 
-// The files of a folder but the program's settings folder.
+// The files of a folder but the program's settings and state folders.
 std::vector<std::string> Files(const fs::path& Folder) {
     std::vector<std::string> names = Listing(Folder);
     std::erase(names, "config");
+    std::erase(names, "state");
     return names;
 }
 
@@ -80,6 +81,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString((fFolder / "config").string()));
+        environment.insert("XDG_STATE_HOME", QString::fromStdString((fFolder / "state").string()));
         fProgram.setProcessEnvironment(environment);
         fProgram.setWorkingDirectory(QString::fromStdString((Folder.empty() ? fs::current_path() : Folder).string()));
         const QStringList command = As + QStringList{KESTO_KESTOED, QString::fromStdString(File.string())};
