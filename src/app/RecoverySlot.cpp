@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,7 +119,7 @@ std::vector<std::unique_ptr<TRecoverySlot>> TRecoverySlot::TakeLeft(const std::s
 
     struct TFound {
         std::unique_ptr<TRecoverySlot> Slot;
-        std::time_t Written;
+        std::int64_t Written;  // nanoseconds: copies a moment apart keep their order
     };
     std::vector<TFound> found;
     for (const std::string& id : recoveries) {
@@ -133,7 +134,7 @@ std::vector<std::unique_ptr<TRecoverySlot>> TRecoverySlot::TakeLeft(const std::s
             slot->Remove();
             continue;
         }
-        found.push_back({std::move(slot), st.st_mtime});
+        found.push_back({std::move(slot), std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec});
     }
     std::stable_sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) { return a.Written > b.Written; });
 
