@@ -9,7 +9,10 @@ namespace kesto::app {
 
 TRecoveryWriter::TRecoveryWriter(TKestopad& Pad) : fPad(Pad) { fPad.NotifyList().Add(this); }
 
-TRecoveryWriter::~TRecoveryWriter() { fPad.NotifyList().Remove(this); }
+TRecoveryWriter::~TRecoveryWriter() {
+    fPad.NotifyList().Remove(this);
+    WaitForPlacing();
+}
 
 void TRecoveryWriter::Start(const std::string& FileName, const TRecoveryHeader& Document) {
     Cancel();
@@ -29,13 +32,19 @@ void TRecoveryWriter::Start(const std::string& FileName, const TRecoveryHeader& 
     try {
         Put(bytes.data(), bytes.size());
     } catch (...) {
-        Cancel();
+        fFile.reset();
         throw;
     }
 }
 
 bool TRecoveryWriter::Step() {
     fLastStep = {};
+    if (fPlacing.valid()) {
+        if (fPlacing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+        std::future<void> placed = std::move(fPlacing);
+        placed.get();  // raises what putting it in place raised
+        return false;
+    }
     if (!fFile) return false;
     // An edit under way that let the event loop run: its paragraphs are not whole yet.
     if (fPad.Locked()) return true;
@@ -67,16 +76,27 @@ bool TRecoveryWriter::Step() {
         std::uint8_t trailer[8];
         PutLE64(trailer, fChecksum.Value());
         fFile->WriteBuffer(trailer, sizeof trailer);
-        fFile->Commit();
     } catch (...) {
-        Cancel();
+        fFile.reset();
         throw;
     }
-    fFile.reset();
-    return false;
+    fPlacing = std::async(std::launch::async, [file = std::move(fFile)] { file->Commit(); });
+    return true;
 }
 
-void TRecoveryWriter::Cancel() { fFile.reset(); }
+void TRecoveryWriter::Cancel() {
+    fFile.reset();
+    WaitForPlacing();
+}
+
+void TRecoveryWriter::WaitForPlacing() noexcept {
+    if (!fPlacing.valid()) return;
+    try {
+        fPlacing.get();
+    } catch (...) {
+        // The next copy tries again; the last whole one, if any, stays.
+    }
+}
 
 void TRecoveryWriter::Put(const std::uint8_t* Bytes, std::size_t Count) {
     fFile->WriteBuffer(Bytes, static_cast<std::int64_t>(Count));
@@ -84,8 +104,9 @@ void TRecoveryWriter::Put(const std::uint8_t* Bytes, std::size_t Count) {
 }
 
 void TRecoveryWriter::Notify(TComponent*, TkpEvents Events) {
-    // The paragraphs the copy has not reached may be others now.
-    if (Events.Contains(kpeChange) || Events.Contains(kpeBeforeChange)) Cancel();
+    // The paragraphs the copy has not reached may be others now. A copy already whole stays
+    // on its way: it is the text as it was, and waiting for the disk would hold up the typing.
+    if (Events.Contains(kpeChange) || Events.Contains(kpeBeforeChange)) fFile.reset();
 }
 
 }  // namespace kesto::app

@@ -241,20 +241,24 @@ TEST(RecoveryWriter, ABigTextIsWrittenInSmallStepsAndReplacesTheCopyWhole) {
     writer.Start(file, {});
     std::int64_t units = 0;
     std::int32_t paragraphs = 0;
-    int steps = 0;
-    for (bool more = true; more; ++steps) {
+    int writingSteps = 0;
+    for (bool more = true; more;) {
+        // Once all is written, the steps only look whether the disk has the copy.
+        const bool inPlace = std::filesystem::exists(file);
         more = writer.Step();
         const TRecoveryWriter::TStepSize& step = writer.LastStep();
         EXPECT_LE(step.Paragraphs, TRecoveryWriter::kStepParagraphs);
         EXPECT_LE(step.Units, TRecoveryWriter::kStepUnits + 1);  // the break after the last piece
-        EXPECT_GT(step.Units + step.Paragraphs, 0) << "every step makes progress";
+        if (step.Paragraphs == 0) continue;
+        EXPECT_FALSE(inPlace) << "no copy is in place before it is whole";
+        ++writingSteps;
         units += step.Units;
         paragraphs += step.Paragraphs;
-        EXPECT_EQ(std::filesystem::exists(file), !more) << "no copy is in place before it is whole";
     }
+    EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(units, pad->CharCount() - (pad->ParagraphCount() - 1));
     EXPECT_GE(paragraphs, pad->ParagraphCount());
-    EXPECT_GT(steps, units / TRecoveryWriter::kStepUnits);
+    EXPECT_GT(writingSteps, units / TRecoveryWriter::kStepUnits);
     EXPECT_EQ(ReadRecoveryFile(file).Text.size(), static_cast<std::size_t>(units) * 2);
 
     // The next copy: until it is whole, the last one stays as it was.
