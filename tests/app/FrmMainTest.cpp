@@ -702,7 +702,15 @@ TEST_F(FrmMain, ATextLeftByACrashComesBackWithWhatItsFileSaid) {
     Write(file, "a\r\nb\nc");
     Window().LoadFile(file.string());
     Pad().SetSelText(u"typed ");
-    ASSERT_EQ(RecoveryFiles(1).size(), 1u);
+    const std::vector<std::string> copies = RecoveryFiles(1);
+    ASSERT_EQ(copies.size(), 1u);
+    // The break a save would write is kept too, though the text stays as it was.
+    ClickLineBreakLabel();
+    ASSERT_EQ(LineBreakLabel(), "CRLF");
+    for (int i = 0; i < 400 && app::ReadRecoveryFile(copies[0]).Header.Format.LineBreak != pbCRLF; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     Restart();
     {
         TDialogScript script({Press(QMessageBox::Yes)});
@@ -717,7 +725,7 @@ TEST_F(FrmMain, ATextLeftByACrashComesBackWithWhatItsFileSaid) {
     EXPECT_TRUE(Button("SaveFileBtn").isEnabled());
     EXPECT_EQ(Window().EditFile(), file.string());
     EXPECT_EQ(Window().windowTitle(), "Kesto Editor - mixed.txt <UTF-8>");
-    EXPECT_EQ(LineBreakLabel(), "LF");
+    EXPECT_EQ(LineBreakLabel(), "CRLF");
     EXPECT_EQ(Bytes(file), "a\r\nb\nc") << "the file is not written over";
     const std::string shown = Child<QLabel>("OpenWarningText").text().toStdString();
     EXPECT_NE(shown.find("its lines end in more than one way"), std::string::npos) << shown;
@@ -740,7 +748,7 @@ TEST_F(FrmMain, ATextLeftByACrashComesBackWithWhatItsFileSaid) {
         TDialogScript script({Press(QMessageBox::Yes), Press(QMessageBox::Yes)});
         Item("Save1").trigger();
     }
-    EXPECT_EQ(Bytes(file), "typed a\nb\nc");
+    EXPECT_EQ(Bytes(file), "typed a\r\nb\r\nc");
     EXPECT_EQ(RecoveryFiles(), std::vector<std::string>{});
 }
 
