@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 #include "app/FrmMain.h"
@@ -123,8 +122,7 @@ bool TFrmMain::OfferRecoveredText(std::unique_ptr<TRecoverySlot>& Slot) {
         return false;
     }
 
-    const QString when =
-        QDateTime::fromMSecsSinceEpoch(recovered.Header.WrittenAt).toString("yyyy-MM-dd HH:mm");
+    const QString when = QDateTime::fromMSecsSinceEpoch(recovered.Header.WrittenAt).toString("yyyy-MM-dd HH:mm");
     QMessageBox box(QMessageBox::Question, "Kesto Editor",
                     "Recover the unsaved text of " + DocumentName(recovered.Header.FileName) + " from " + when + "?",
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);

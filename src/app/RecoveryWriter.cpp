@@ -99,6 +99,7 @@ void TRecoveryWriter::WaitForPlacing() noexcept {
 }
 
 void TRecoveryWriter::Put(const std::uint8_t* Bytes, std::size_t Count) {
+    if (Count == 0) return;  // the step of an empty text: no bytes, perhaps no buffer
     fFile->WriteBuffer(Bytes, static_cast<std::int64_t>(Count));
     fChecksum.Add(Bytes, Count);
 }
