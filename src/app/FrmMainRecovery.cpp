@@ -39,7 +39,7 @@ void TFrmMain::BuildRecovery() {
 }
 
 void TFrmMain::ScheduleRecovery() {
-    // A copy under way was dropped by the change; the next one waits for the text to be quiet.
+    // A copy under way is of the text as it was; the next one waits for the text to be quiet.
     fRecoverySteps->stop();
     const auto now = std::chrono::steady_clock::now();
     if (!fRecoveryDelay->isActive()) fRecoveryDue = now + kRecoveryLatest;

@@ -21,8 +21,8 @@ namespace kesto::app {
 // the caller starts another when the text is quiet.
 class TRecoveryWriter final : private IkpsNotify {
 public:
-    // What one step writes at most. 64 K code units take well under a millisecond to copy and
-    // write; the paragraph bound keeps texts of short lines to as many.
+    // What one step writes at most. 64 K code units take a fraction of a millisecond to copy
+    // and write; the paragraph bound keeps texts of short lines to as many.
     static constexpr std::int64_t kStepUnits = 1 << 16;
     static constexpr std::int32_t kStepParagraphs = 4096;
 
