@@ -10,6 +10,7 @@
 #include <string>
 
 #include "PascalKeys.h"
+#include "RecordBytes.h"
 #include "control/Kestopad.h"
 
 namespace kesto {
@@ -39,17 +40,10 @@ std::unique_ptr<TKestopad> LoadedControl() {
 
 // Memory of the dynamic records (and of the extended paragraph records they need) per byte of source.
 void CountRecords(benchmark::State& state, TKestopad& pad) {
-    std::size_t records = 0, extended = 0;
-    TParagraphsList& list = pad.IParList();
-    for (std::int32_t p = 0; p < list.Count(); ++p) {
-        const ParInfo* par = list.ParPtr(p);
-        if (!ParIsExtended(par)) continue;
-        extended += sizeof(ParExtraInfo);
-        records += par->ParExtra->DynCodes.capacity() * sizeof(DynInfoRec);
-    }
+    const bench::TRecordBytes bytes = bench::RecordBytes(pad.IParList());
     const double source = static_cast<double>(Source().size());
-    state.counters["record_bytes_per_source_byte"] = static_cast<double>(records) / source;
-    state.counters["with_extended_pars_per_source_byte"] = static_cast<double>(records + extended) / source;
+    state.counters["record_bytes_per_source_byte"] = static_cast<double>(bytes.records) / source;
+    state.counters["with_extended_pars_per_source_byte"] = static_cast<double>(bytes.records + bytes.extended) / source;
 }
 
 void BM_SectionPass(benchmark::State& state) {

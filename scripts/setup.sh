@@ -19,6 +19,9 @@ packages=(
   fpc-source cmake-doc libqscintilla2-qt6-dev
   # test tools only: the fuzz targets' compiler, libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
+  # test tools only: Pygments' Delphi lexer is the independent tokenizer the Pascal highlighter
+  # is compared with
+  python3-pygments
 )
 
 missing=()

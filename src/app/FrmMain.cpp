@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/FindReplaceDialog.h"
+#include "app/RecoverySlot.h"
 #include "app/StatusPanels.h"
 #include "app/VantorPicture.h"
 #include "app/WelcomeText.h"
@@ -29,9 +30,11 @@ TFrmMain::TFrmMain()
       }) {
     setObjectName("FrmMain");
     SetupKestopad();
+    SetupHighlighters();
     BuildMenus();
     BuildToolbar();
     BuildStatusBar();
+    BuildRecovery();
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -116,6 +119,7 @@ void TFrmMain::SetEditFile(const std::string& FileName) {
     }
     const std::string name = std::filesystem::path(FileName).filename().string();
     setWindowTitle(QString("Kesto Editor - %1 <%2>").arg(QString::fromStdString(name), TEncoding(FileFormat().Encoding).Name()));
+    SelectLanguageOf(FileName);
 }
 
 void TFrmMain::LoadFile(const std::string& FileName) {

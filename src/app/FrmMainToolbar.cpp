@@ -162,14 +162,19 @@ void TFrmMain::BuildToolbar() {
 
     QHBoxLayout& third = AddRow(*rows, "ToolbarRow3");
     QGroupBox& syntax = AddGroup(third, "SyntaxGroup", " &Syntax ", "Select which language highlighting to use");
-    for (const char* language : {"None", "Delphi", "C++", "Html", "SQL", "Ini", "Custom"})
-        AddChoice(syntax, (std::string("Syntax") + language).c_str(), language)->setChecked(language == std::string("None"));
-    syntax.setEnabled(false);
-    auto* urls = new QCheckBox("Internet urls");
-    urls->setObjectName("InternetUrls");
-    urls->setToolTip("Click to have email and web adresses highlighted");
-    urls->setEnabled(false);
-    third.addWidget(urls);
+    for (const char* language : {"None", "Delphi", "C++", "Html", "SQL", "Ini", "Custom"}) {
+        QRadioButton* choice = AddChoice(syntax, (std::string("Syntax") + language).c_str(), language);
+        choice->setChecked(language == std::string("None"));
+        // Only the highlighters built so far can be chosen.
+        choice->setEnabled(language == std::string("None") || language == std::string("Delphi"));
+        connect(choice, &QRadioButton::clicked, this, [this] { SyntaxClick(); });
+        fSyntaxChoices.push_back(choice);
+    }
+    fInternetUrls = new QCheckBox("Internet urls");
+    fInternetUrls->setObjectName("InternetUrls");
+    fInternetUrls->setToolTip("Click to have email and web adresses highlighted");
+    fInternetUrls->setEnabled(false);  // until the address highlighter exists
+    third.addWidget(fInternetUrls);
     AddButton(third, "CollapseAllBtn", "Collapse all blocks", "Collapse all blocks", nullptr);
     AddButton(third, "ExpandAllBtn", "Expand all blocks", "Expand all blocks", nullptr);
     third.addStretch(1);

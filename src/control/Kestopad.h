@@ -201,7 +201,7 @@ public:
     // from StartPar to StopPar that still need it.
     void DoDynParse(std::int32_t StartPar, std::int32_t StopPar, bool SectionsOnly);
     // Throws away all dynamic formatting (fixed styles too) and parses and lays out anew.
-    void ReApplyKeywords();
+    void ReApplyKeywords() override;
 
     // ---- Layout.
     // Lays out paragraphs StartPar..StopPar (only the pending, unformatted ones unless Force).

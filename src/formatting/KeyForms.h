@@ -7,6 +7,7 @@
 
 #include "formatting/KeyOptions.h"
 #include "platform/Exceptions.h"
+#include "platform/Strings.h"
 #include "platform/TaggedValues.h"
 #include "platform/Utf16.h"
 
@@ -24,6 +25,26 @@ inline TWordOptions WordOptionsOf(std::int32_t Value) {
 }
 inline TssOptions SsOptionsOf(std::int32_t Value) {
     return TssOptions::FromBits(static_cast<std::uint32_t>(Value) & kSsOptionBits);
+}
+
+// Closes an update bracket however the bulk change ends.
+class TUpdateBracket {
+public:
+    explicit TUpdateBracket(TStrings& List) : fList(List) { fList.BeginUpdate(); }
+    ~TUpdateBracket() { fList.EndUpdate(); }
+    TUpdateBracket(const TUpdateBracket&) = delete;
+    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+
+private:
+    TStrings& fList;
+};
+
+// The start and stop keys of a start-stop line's key part, split at its first "|". Saving
+// always writes one; a hand-written key part without it is a start key alone.
+inline void SplitStartStop(const std::u16string& Keys, std::u16string& Start, std::u16string& Stop) {
+    const std::size_t bar = Keys.find(u'|');
+    Start = Keys.substr(0, bar);
+    Stop = bar == std::u16string::npos ? std::u16string() : Keys.substr(bar + 1);
 }
 
 // Older stream forms are told apart by an integer where a newer one has something else.
@@ -51,9 +72,15 @@ inline bool ConvertInteger(std::u16string_view Text, std::int32_t& Value) {
     return true;
 }
 
+// A text-form number that does not convert.
+[[noreturn]] inline void RaiseBadInteger(std::u16string_view Bad) {
+    throw EConvertError("'" + ToUtf8(Bad) + "' is not a valid integer value");
+}
+
 // Reads Count numbers, each ended by "," or the end of Text; Bad is the first text that is
-// not one (empty for a missing number).
-inline bool ConvertNumbers(std::u16string_view Text, int Count, std::int32_t* Numbers, std::u16string_view& Bad) {
+// not one (empty for a missing number). Rest, when given, gets the text after them.
+inline bool ConvertNumbers(std::u16string_view Text, int Count, std::int32_t* Numbers, std::u16string_view& Bad,
+                           std::u16string_view* Rest = nullptr) {
     constexpr std::size_t npos = std::u16string_view::npos;
     std::size_t pos = 0;  // where the next number starts; npos past the last one
     for (int n = 0; n < Count; ++n) {
@@ -68,6 +95,7 @@ inline bool ConvertNumbers(std::u16string_view Text, int Count, std::int32_t* Nu
             return false;
         }
     }
+    if (Rest != nullptr) *Rest = pos == npos ? std::u16string_view() : Text.substr(pos);
     return true;
 }
 
@@ -75,16 +103,17 @@ inline bool ConvertNumbers(std::u16string_view Text, int Count, std::int32_t* Nu
 // false for a line without a key part (skipped). The key part ends at the first "=" (one in
 // the first column belongs to the key); when the numbers after it do not convert, at the last
 // "=", which saving writes after a key that holds "=" itself. When neither reading converts,
-// raises EConvertError.
-inline bool ReadKeyLine(std::u16string_view Line, int Count, std::u16string& Key, std::int32_t* Numbers) {
+// raises EConvertError. Rest, when given, gets what follows the numbers.
+inline bool ReadKeyLine(std::u16string_view Line, int Count, std::u16string& Key, std::int32_t* Numbers,
+                        std::u16string_view* Rest = nullptr) {
     const std::size_t first = Line.find(u'=', 1);
     if (first == std::u16string_view::npos) return false;
     std::u16string_view bad, ignored;
     std::size_t end = first;
-    if (!ConvertNumbers(Line.substr(first + 1), Count, Numbers, bad)) {
+    if (!ConvertNumbers(Line.substr(first + 1), Count, Numbers, bad, Rest)) {
         end = Line.rfind(u'=');
-        if (end == first || !ConvertNumbers(Line.substr(end + 1), Count, Numbers, ignored))
-            throw EConvertError("'" + ToUtf8(bad) + "' is not a valid integer value");
+        if (end == first || !ConvertNumbers(Line.substr(end + 1), Count, Numbers, ignored, Rest))
+            RaiseBadInteger(bad);
     }
     Key = Line.substr(0, end);
     return true;

@@ -30,6 +30,15 @@ TKeywordIndex::TKeywordIndex(const TKeywordList& list, const TByteSet& delimiter
         }
         fEmpty = false;
         if (!wordStart) fAnyAnywhere = true;
+        // The text characters that may match the first one: itself; compared upper-cased, also
+        // its lower-case letter, and whatever lies beyond ASCII (locale rules may map it).
+        TByteSet& starts = wordStart ? fStartsWord : fStartsAnywhere;
+        starts.Include(CharToAnsi(first));
+        if (!matchCase) {
+            if (first >= u'A' && first <= u'Z') starts.Include(static_cast<std::uint8_t>(first - u'A' + u'a'));
+            if (first >= 128 || (first >= u'A' && first <= u'Z'))
+                for (int c = 128; c < 256; ++c) starts.Include(static_cast<std::uint8_t>(c));
+        }
     }
 }
 

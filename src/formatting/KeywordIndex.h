@@ -26,6 +26,11 @@ public:
     std::span<const int> AtWordStart(char16_t c, bool matchCase) const {
         return Lookup(matchCase ? fPlainWordStart : fUpperWordStart, c);
     }
+    // Whether a keyword found anywhere, or one found only at a word start, may begin at a
+    // character of the text (looked up through CharToAnsi, in either case where case does not
+    // matter): most characters are passed over on this alone.
+    bool MayStartAnywhere(std::uint8_t c) const { return fStartsAnywhere.Contains(c); }
+    bool MayStartWord(std::uint8_t c) const { return fStartsWord.Contains(c); }
     bool Empty() const { return fEmpty; }
     bool AnyAnywhere() const { return fAnyAnywhere; }
     const TByteSet& Delimiters() const { return fDelimiters; }
@@ -42,6 +47,7 @@ private:
     static std::span<const int> LookupHigh(const TTable& table, char16_t c);
 
     TTable fPlain, fUpper, fPlainWordStart, fUpperWordStart;
+    TByteSet fStartsAnywhere, fStartsWord;
     bool fEmpty = true;
     bool fAnyAnywhere = false;
     TByteSet fDelimiters;

@@ -9,18 +9,6 @@ namespace kesto {
 
 namespace {
 
-// Closes an update bracket however the bulk change ends.
-class TUpdateBracket {
-public:
-    explicit TUpdateBracket(TStrings& List) : fList(List) { fList.BeginUpdate(); }
-    ~TUpdateBracket() { fList.EndUpdate(); }
-    TUpdateBracket(const TUpdateBracket&) = delete;
-    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-
-private:
-    TStrings& fList;
-};
-
 // The parser keeps key lengths and key indexes in 16 bits.
 void CheckRoom(int Count, const std::u16string& Key) {
     if (Key.size() > static_cast<std::size_t>(kMaxKeyLength)) throw EKestopadError("Key too long");

@@ -52,6 +52,9 @@ public:
     // UpperCaseType, in a buffer of the control valid until the next call or text change.
     virtual const char16_t* GetUpText(ParInfo* Par, std::int32_t ParNb, std::int32_t Start, std::int32_t Len) = 0;
     virtual TParseWork& ParseWork() = 0;
+    // Throws away all dynamic formatting and parses everything anew (a highlighter whose
+    // settings changed asks the controls it serves).
+    virtual void ReApplyKeywords() = 0;
 
 protected:
     ~IParseHost() = default;

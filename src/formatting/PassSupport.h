@@ -69,4 +69,19 @@ inline DynInfoRec KeyedRecord(const DynInfoRec& inForce, int level, std::int16_t
     return rec;
 }
 
+// Removes the records from `from` to `to` (offsets, both included), except fixed ones; a
+// folded section that one of them opens is unfolded first.
+void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t from, std::int32_t to);
+
+// The nearest record before index `index` of paragraph parNb (or a start attribute) whose
+// section level is at most level, walking back across paragraphs; NullDyn when none.
+const DynInfoRec& OutsideRecord(TParagraphsList& list, std::int32_t parNb, std::int32_t index, int level);
+
+// The record that put in force what is in force at index `index` of paragraph parNb: the one
+// before it, possibly in an earlier paragraph; null when none.
+DynInfoRec* RecordBefore(TParagraphsList& list, std::int32_t parNb, std::int32_t index);
+
+// The whole-word checks at each end of every key, with the delimiters of whoever parses them.
+void ComputeCheckFlags(TStartStopKeyList& keys, const TByteSet& dels);
+
 }  // namespace kesto

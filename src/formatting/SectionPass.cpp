@@ -15,8 +15,19 @@ namespace kesto {
 
 namespace {
 
-// Removes the records from `from` to `to` (offsets, both included), except fixed ones; a
-// folded section that one of them opens is unfolded first.
+// The next paragraph's start attribute: the record in force at the end of this one, shared when
+// that is this paragraph's own start attribute.
+void CarryIntoNext(TParagraphsList& list, std::int32_t parNb, TKestoNavigator& at) {
+    ParInfo* par = list.ParPtr(parNb);
+    ParInfo* next = list.ParPtr(parNb + 1);
+    if (at.DynNb() == 0)
+        ParSetStartDyn(next, ParGetStartDyn(par), false);
+    else
+        ParSetStartDyn(next, at.pDynAttr(), true);
+}
+
+}  // namespace
+
 void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t from, std::int32_t to) {
     ParInfo* par = list.ParPtr(parNb);
     if (!ParIsExtended(par)) return;
@@ -29,19 +40,6 @@ void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t
                 codes.end());
 }
 
-// The next paragraph's start attribute: the record in force at the end of this one, shared when
-// that is this paragraph's own start attribute.
-void CarryIntoNext(TParagraphsList& list, std::int32_t parNb, TKestoNavigator& at) {
-    ParInfo* par = list.ParPtr(parNb);
-    ParInfo* next = list.ParPtr(parNb + 1);
-    if (at.DynNb() == 0)
-        ParSetStartDyn(next, ParGetStartDyn(par), false);
-    else
-        ParSetStartDyn(next, at.pDynAttr(), true);
-}
-
-// The nearest record before index `index` of paragraph parNb (or a start attribute) whose
-// section level is at most level, walking back across paragraphs; NullDyn when none.
 const DynInfoRec& OutsideRecord(TParagraphsList& list, std::int32_t parNb, std::int32_t index, int level) {
     for (std::int32_t p = parNb; p >= 0; --p) {
         const ParInfo* par = list.ParPtr(p);
@@ -56,8 +54,6 @@ const DynInfoRec& OutsideRecord(TParagraphsList& list, std::int32_t parNb, std::
     return NullDyn;
 }
 
-// The record that put in force what is in force at index `index` of paragraph parNb: the one
-// before it, possibly in an earlier paragraph; null when none.
 DynInfoRec* RecordBefore(TParagraphsList& list, std::int32_t parNb, std::int32_t index) {
     for (std::int32_t p = parNb; p >= 0; --p) {
         ParInfo* par = list.ParPtr(p);
@@ -78,8 +74,6 @@ void ComputeCheckFlags(TStartStopKeyList& keys, const TByteSet& dels) {
     }
     keys.SetDelChecked(true);
 }
-
-}  // namespace
 
 IParseHost& ParseHostOf(const TKestoNavigator& nav) {
     auto* host = dynamic_cast<IParseHost*>(nav.KPemo());

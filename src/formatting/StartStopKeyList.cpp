@@ -91,10 +91,8 @@ void TStartStopKeyList::LoadFromIniStrings(const TStrings* IniStrings) {
         std::u16string keys;
         std::int32_t n[7];  // options, style, context, cursor, background, foreground, bit 0: ends at paragraph end
         if (!ReadKeyLine(IniStrings->Get(i), 7, keys, n)) continue;
-        // Saving always writes "|"; a hand-written line without one is a start key alone.
-        const std::size_t bar = keys.find(u'|');
-        const std::u16string start = keys.substr(0, bar);
-        const std::u16string stop = bar == std::u16string::npos ? std::u16string() : keys.substr(bar + 1);
+        std::u16string start, stop;
+        SplitStartStop(keys, start, stop);
         AddStartStopKey(start, stop, WordOptionsOf(n[0]), static_cast<std::uint8_t>(n[1]), n[2],
                         static_cast<std::int16_t>(n[3]), n[4], n[5], (n[6] & 1) != 0);
     }

@@ -36,7 +36,7 @@ void ApplyDynRange(TParagraphsList& List, TKestoNavigator& StartNav, TKestoNavig
         ParInfo* par = List.ParPtr(p);
         par->ParState.Exclude(kppFormatted);
         if (p > P1) T->SetParNumber(p);
-        const std::int32_t limit = p == P2 ? V : par->StartOffset + ParGetLength(par);
+        const std::int32_t limit = p == P2 ? V - 1 : par->StartOffset + ParGetLength(par);
         while (T->ForwardToDyn(limit)) {
             UnfoldBeforeRemoving(List, {T->ParNumber(), T->DynNb()});
             E = T->Par()->ParExtra->DynCodes[static_cast<std::size_t>(T->DynNb())];
@@ -56,8 +56,25 @@ void ApplyDynRange(TParagraphsList& List, TKestoNavigator& StartNav, TKestoNavig
         }
     }
     E.StartKlen = static_cast<std::uint16_t>(std::max(0, E.StartKlen - (V - lastWalk)));
-    T->SetPos(V);
-    if (V < List.fTextLen && (Apply || E.IsActive())) T->AddDyn(E);
+    T->SetPos(V);  // past every record before V, and past N when the range is empty
+    // Records at V put in force what follows the range, so they stay (all of them: an opening
+    // and a key at one offset are both needed); a single plain one goes when nothing is laid,
+    // and none is kept at the text end.
+    const TDynInfoArray* codes = ParIsExtended(T->Par()) ? &T->Par()->ParExtra->DynCodes : nullptr;
+    std::size_t atEnd = 0;
+    while (codes != nullptr && static_cast<std::size_t>(T->DynNb()) + atEnd < codes->size() &&
+           (*codes)[static_cast<std::size_t>(T->DynNb()) + atEnd].DynOffset == T->ParOffset())
+        ++atEnd;
+    if (V >= List.fTextLen) {
+        for (; atEnd > 0; --atEnd) {
+            UnfoldBeforeRemoving(List, {T->ParNumber(), T->DynNb()});
+            T->RemoveDyn();
+        }
+    } else if (atEnd == 0) {
+        if (Apply || E.IsActive()) T->AddDyn(E);
+    } else if (atEnd == 1 && !Apply && !(*codes)[static_cast<std::size_t>(T->DynNb())].IsActive()) {
+        T->RemoveDyn();
+    }
 }
 
 void ForgetNavIndexes(std::vector<TKestoNavigator*>& Navigators, std::int32_t FromPos, std::int32_t ToPar) {

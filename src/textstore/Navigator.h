@@ -32,6 +32,12 @@ public:
     INavigatorHost* KPemo() const { return fKPemo; }
     // Leaves the control without touching its list (the control is going away).
     void Detach() { fKPemo = nullptr; }
+    // Works on a control without joining its list: a companion's working navigator, used only
+    // while the companion runs inside one of the control's passes, where no edit can move it.
+    void AttachTo(INavigatorHost* Host) {
+        fKPemo = Host;
+        Invalidate();
+    }
 
     // Copies the position and caches, not the control, flags or events.
     void Assign(const TKestoNavigator& Source);

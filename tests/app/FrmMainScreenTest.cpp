@@ -15,11 +15,14 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QPainter>
+#include <QRadioButton>
 #include <QWindow>
 
 #include "app/FrmMain.h"
 #include "app/StatusPanels.h"
 #include "platform/qt/QtGraphics.h"
+#include "platform/qt/QtWindowView.h"
 #include "support/SettledShot.h"
 
 namespace kesto {
@@ -124,6 +127,93 @@ TEST_F(FrmMainScreen, APascalFileOpens) {
     const QImage shot = Shot("pascal");
     ExpectTheLayout(shot);
     EXPECT_EQ(fWindow->StatusBar1().Panel(1).Text, " parg: 1");
+}
+
+// A real Pascal file of the machine's Free Pascal sources.
+std::string PascalSource(const std::string& RelativePath) {
+    std::error_code ignored;
+    for (const auto& version : std::filesystem::directory_iterator("/usr/share/fpcsrc", ignored)) {
+        const std::filesystem::path file = version.path() / RelativePath;
+        if (std::filesystem::exists(file)) return file.string();
+    }
+    return {};
+}
+
+// How many pixels of the area are within a few steps of the colour.
+int CountNear(const QImage& Shot, const QRect& Area, QColor Colour, int Tolerance = 40) {
+    int n = 0;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x) {
+            const QColor c = Shot.pixelColor(x, y);
+            if (std::abs(c.red() - Colour.red()) <= Tolerance && std::abs(c.green() - Colour.green()) <= Tolerance &&
+                std::abs(c.blue() - Colour.blue()) <= Tolerance)
+                ++n;
+        }
+    return n;
+}
+
+// The dark pixels of a word drawn black on white in the font, as the control draws it.
+int InkOf(const QString& Word, QFont Font) {
+    QImage image(400, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(Font);
+    painter.setPen(Qt::black);
+    painter.drawText(4, 40, Word);
+    painter.end();
+    return CountNear(image, image.rect(), Qt::black, 110);
+}
+
+TEST_F(FrmMainScreen, APascalFileShowsItsHighlighting) {
+    const std::string file = PascalSource("packages/fcl-sound/src/fpwavformat.pas");
+    ASSERT_FALSE(file.empty()) << "the Free Pascal sources (fpc-source) are missing";
+    fWindow->findChild<QRadioButton*>("EmptyPicture")->click();  // plain white behind the text
+    fWindow->LoadFile(file);
+    ASSERT_TRUE(fWindow->findChild<QRadioButton*>("SyntaxDelphi")->isChecked());
+    ASSERT_NO_FATAL_FAILURE(Show());
+    const QImage shot = Shot("pascal-highlighted");
+    TKestopad& pad = fWindow->Kestopad1();
+    const QPoint origin = QtWidgetOf(pad)->mapTo(fWindow.get(), QPoint(0, 0));
+    // Where a text of a line stands on the screen.
+    const auto area = [&](int line, const std::u16string& text) {
+        TKestoNavigator from(&pad), to(&pad);
+        from.SetParNumber(line);
+        const std::u16string par(pad.IParList().ParPtr(line)->ParText, static_cast<std::size_t>(ParGetLength(pad.IParList().ParPtr(line))));
+        const std::size_t at = par.find(text);
+        EXPECT_NE(at, std::u16string::npos) << "line " << line;
+        from.SetParOffset(static_cast<std::int32_t>(at));
+        to.SetParNumber(line);
+        to.SetParOffset(static_cast<std::int32_t>(at + text.size()));
+        const int top = from.DisplayY() - pad.LineBase();
+        return QRect(QPoint(from.DisplayX(), top) + origin, QPoint(to.DisplayX() - 1, top + pad.LineHeightRT() - 1) + origin);
+    };
+    const QColor black(0, 0, 0), blue(0, 0, 255), red(255, 0, 0), silver(192, 192, 192), teal(0, 128, 128), white(255, 255, 255);
+
+    // Keywords are bold and black: as much ink as the bold word drawn apart, more than the plain one.
+    const QRect unit = area(15, u"unit");
+    const QFont font = ToQFont(pad.Font());
+    QFont bold = font;
+    bold.setBold(true);
+    const int ink = CountNear(shot, unit, black, 110), plainInk = InkOf("unit", font), boldInk = InkOf("unit", bold);
+    EXPECT_LT(std::abs(ink - boldInk), std::abs(ink - plainInk)) << "ink " << ink << ", bold " << boldInk << ", plain " << plainInk;
+    EXPECT_GT(CountNear(shot, area(15, u"fpwavformat"), black, 110), 20) << "a name is plain black text";
+
+    // A brace comment is blue, with no black in it.
+    const QRect comment = area(28, u"{ WAVE form wFormatTag IDs }");
+    EXPECT_GT(CountNear(shot, comment, blue, 60), 30);
+    EXPECT_EQ(CountNear(shot, comment, black, 60), 0);
+    // A directive is white on teal.
+    const QRect directive = area(17, u"{$mode objfpc}");
+    EXPECT_GT(CountNear(shot, directive, teal, 20), directive.width() * directive.height() / 2);
+    EXPECT_GT(CountNear(shot, directive, white, 60), 10);
+    // A string is black on silver.
+    const QRect string = area(22, u"'RIFF'");
+    EXPECT_GT(CountNear(shot, string, silver, 12), string.width() * string.height() / 2);
+    EXPECT_GT(CountNear(shot, string, black, 90), 10);
+    // Numbers are red, decimal and hexadecimal; the name before them is not.
+    EXPECT_GT(CountNear(shot, area(26, u"1;").adjusted(0, 0, -3, 0), red, 80), 5);
+    EXPECT_GT(CountNear(shot, area(29, u"$0000"), red, 80), 15);
+    EXPECT_EQ(CountNear(shot, area(26, u"AUDIO_FORMAT_PCM"), red, 80), 0);
 }
 
 }  // namespace

@@ -126,11 +126,16 @@ TEST(ReplacingFile, PermissionsAndOwnerAreKept) {
         EXPECT_EQ(ModeOf(folder.Path("doc")), mode);
         EXPECT_EQ(folder.Read("doc"), "text");
     }
-    // A new file gets the default of the umask.
+    // A new file gets the mode asked for, by default 0666, less the umask.
     const mode_t mask = ::umask(027);
     Replace(folder.Path("new"), "text");
+    {
+        TReplacingFile file(folder.Path("private"), 0600);
+        file.Commit();
+    }
     ::umask(mask);
     EXPECT_EQ(ModeOf(folder.Path("new")), 0640u);
+    EXPECT_EQ(ModeOf(folder.Path("private")), 0600u);
 
     if (::geteuid() != 0) {
         std::cout << "[  SKIPPED ] another owner: only a privileged process can give a file to one\n";

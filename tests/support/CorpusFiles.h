@@ -8,11 +8,12 @@
 
 namespace kesto::test {
 
-// The real files the corpus script listed (KESTO_CORPUS/files.txt); none without the corpus.
-inline std::vector<std::string> CorpusFiles() {
+// The real files the corpus script listed (KESTO_CORPUS/files.txt, or another of its lists);
+// none without the corpus.
+inline std::vector<std::string> CorpusFiles(const std::string& List = "files.txt") {
     const char* dir = std::getenv("KESTO_CORPUS");
     if (dir == nullptr) return {};
-    std::ifstream list(std::string(dir) + "/files.txt");
+    std::ifstream list(std::string(dir) + "/" + List);
     std::vector<std::string> files;
     for (std::string line; std::getline(list, line);)
         if (!line.empty()) files.push_back(line);

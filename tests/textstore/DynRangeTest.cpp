@@ -70,6 +70,24 @@ TEST(ApplyDynRange, RangeToTheTextEndHasNoClosingRecord) {
     EXPECT_EQ(ParGetDynCount(pad.IParList().ParPtr(0)), 1);
 }
 
+// Records at the range end put in force what follows: all of them stay, not only the last (a
+// section opening and a keyword inside it can start at one offset).
+TEST(ApplyDynRange, EveryRecordAtTheRangeEndStays) {
+    TKestopad pad;
+    test::FillStore(pad.IParList(), {u"0123456789"});
+    TKestoNavigator at(&pad);
+    at.SetPos(5);
+    at.AddDyn(Colour(clRed));
+    at.AddDyn(Colour(clBlue));
+    Apply(pad, 2, 5, clGreen);
+    const ParInfo* par = pad.IParList().ParPtr(0);
+    ASSERT_EQ(ParGetDynCount(par), 3);
+    EXPECT_EQ(par->ParExtra->DynCodes[0].Foregnd, clGreen);
+    EXPECT_EQ(par->ParExtra->DynCodes[1].Foregnd, clRed);
+    EXPECT_EQ(par->ParExtra->DynCodes[2].Foregnd, clBlue);
+    EXPECT_STORE_OK(pad.IParList(), {.DynChain = true});
+}
+
 TEST(ApplyDynRange, InnerParagraphsShareOneStartAttribute) {
     TKestopad pad;
     TParagraphsList& list = pad.IParList();

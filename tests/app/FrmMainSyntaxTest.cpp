@@ -1,0 +1,130 @@
+// The main window's syntax choice on Qt's offscreen platform: the extension table, a Pascal
+// file opened with the "Delphi" choice, and the highlighter settings the window ships with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include "app/FrmMain.h"
+#include "platform/qt/QtGraphics.h"
+#include "support/TempFolder.h"
+
+namespace kesto {
+namespace {
+
+TEST(LanguageFromExtension, GivesTheChoiceAndTheKindOfFile) {
+    struct TCase {
+        const char* ext;
+        const char* language;
+        bool sourceCode, txtFile;
+    };
+    for (const TCase& c : std::vector<TCase>{{".PAS", "Delphi", true, false},
+                                             {".DPR", "Delphi", true, false},
+                                             {".CPP", "C++", true, false},
+                                             {".HPP", "C++", true, false},
+                                             {".C", "C++", true, false},
+                                             {".HTM", "Html", false, false},
+                                             {".HTML", "Html", false, false},
+                                             {".SQL", "Sql", true, false},
+                                             {".INI", "Ini", false, false},
+                                             {".TXT", "None", false, true},
+                                             {".DAT", "", false, false},
+                                             {"", "", false, false}}) {
+        bool sourceCode = !c.sourceCode, txtFile = !c.txtFile;
+        EXPECT_EQ(app::TFrmMain::LanguageFromExtension(c.ext, sourceCode, txtFile), c.language) << c.ext;
+        EXPECT_EQ(sourceCode, c.sourceCode) << c.ext;
+        EXPECT_EQ(txtFile, c.txtFile) << c.ext;
+    }
+}
+
+class FrmMainSyntax : public testing::Test {
+protected:
+    void SetUp() override {
+        fPrevious = SetGraphicsBackend(&fBackend);
+        fWindow = std::make_unique<app::TFrmMain>();
+    }
+    void TearDown() override {
+        fWindow.reset();
+        SetGraphicsBackend(fPrevious);
+    }
+
+    QRadioButton& Choice(const char* Language) { return *fWindow->findChild<QRadioButton*>(QString("Syntax") + Language); }
+    std::string Open(const char* Name, const char* Text) {
+        const std::string file = (std::filesystem::path(fFolder.Path()) / Name).string();
+        std::ofstream(file, std::ios::binary) << Text;
+        fWindow->LoadFile(file);
+        return file;
+    }
+    TKestopad& Pad() { return fWindow->Kestopad1(); }
+
+    test::TTempFolder fFolder;
+    std::unique_ptr<app::TFrmMain> fWindow;
+
+private:
+    TQtBackend fBackend;
+    IGraphicsBackend* fPrevious = nullptr;
+};
+
+TEST_F(FrmMainSyntax, OnlyTheBuiltChoicesCanBeMade) {
+    for (const char* language : {"None", "Delphi"}) EXPECT_TRUE(Choice(language).isEnabled()) << language;
+    for (const char* language : {"C++", "Html", "SQL", "Ini", "Custom"}) EXPECT_FALSE(Choice(language).isEnabled()) << language;
+    EXPECT_FALSE(fWindow->findChild<QCheckBox*>("InternetUrls")->isEnabled());
+    EXPECT_TRUE(Choice("None").isChecked());
+    EXPECT_EQ(Pad().Highlighter(), nullptr);
+}
+
+TEST_F(FrmMainSyntax, APascalFileSelectsDelphiAndOtherFilesWhatTheirExtensionSays) {
+    Open("unit1.PaS", "begin x := 42; end.");
+    EXPECT_TRUE(Choice("Delphi").isChecked());
+    EXPECT_EQ(Pad().Highlighter(), &fWindow->OOPHighlighter1());
+    EXPECT_FALSE(Pad().ApplyKeyWords());
+    EXPECT_FALSE(Pad().ApplyStartStopKeys());
+    Pad().DoDynParse(0, Pad().ParagraphCount() - 1, false);
+    const ParInfo* par = Pad().IParList().ParPtr(0);
+    ASSERT_TRUE(ParIsExtended(par));
+    EXPECT_EQ(par->ParExtra->DynCodes.front().Context, 1) << "begin is a keyword";
+
+    Open("data.dat", "x");
+    EXPECT_TRUE(Choice("Delphi").isChecked()) << "an unknown extension changes nothing";
+    Open("notes.txt", "begin");
+    EXPECT_TRUE(Choice("None").isChecked());
+    EXPECT_EQ(Pad().Highlighter(), nullptr);
+    EXPECT_EQ(ParGetDynCount(Pad().IParList().ParPtr(0)), 0);
+    Open("main.dpr", "program p;");
+    EXPECT_TRUE(Choice("Delphi").isChecked());
+    Open("x.cpp", "int x;");
+    EXPECT_TRUE(Choice("None").isChecked()) << "no C++ highlighter yet: none rather than Pascal's";
+}
+
+TEST_F(FrmMainSyntax, TheChoiceLinksAndUnlinksThePascalHighlighter) {
+    Choice("Delphi").click();
+    EXPECT_EQ(Pad().Highlighter(), &fWindow->OOPHighlighter1());
+    Choice("None").click();
+    EXPECT_EQ(Pad().Highlighter(), nullptr);
+}
+
+TEST_F(FrmMainSyntax, ThePascalHighlighterHasTheWindowsLooks) {
+    TOOPHighlighter& h = fWindow->OOPHighlighter1();
+    EXPECT_FALSE(h.ComponentState().Contains(csLoading));
+    const auto key = [&](int i) { return h.Keywords().Key(i).BasicPart; };
+    EXPECT_EQ(key(0), (TKeywordInfo{{woWholeWordsOnly}, 1, 1, 0, -1, clBlack})) << "and: its group's look";
+    EXPECT_EQ(key(4).Foregnd, RGB(0, 64, 128)) << "begin";
+    EXPECT_EQ(key(50).Foregnd, clRed) << "procedure";
+    EXPECT_EQ(key(90), (TKeywordInfo{{woWholeWordsOnly}, 1, 7, 0, clYellow, clGray})) << "an assembler word";
+    EXPECT_EQ(key(246), (TKeywordInfo{{woWholeWordsOnly}, 1, 7, 0, clYellow, clGray})) << "TEST is an assembler word too";
+    EXPECT_EQ(key(251).ContextNumber, 9) << "a symbol";
+    EXPECT_EQ(h.StartStopKeys().Key(TOOPHighlighter::ssBrace).Attributes.Foregnd, clBlue);
+    EXPECT_EQ(h.StartStopKeys().Key(TOOPHighlighter::ssSingleLine).Attributes.Foregnd, clNavy);
+    EXPECT_EQ(h.StartStopKeys().Key(TOOPHighlighter::ssAsm).Attributes.Style, 8) << "strike-out";
+    EXPECT_EQ(h.NumberHighlighter().Foreground(), clRed);
+}
+
+}  // namespace
+}  // namespace kesto
