@@ -20,6 +20,8 @@ std::int32_t DynCountUpTo(const ParInfo* par, std::int32_t offset);
 // The record in force once `passed` records are passed: the last of them, else the
 // paragraph's start attribute.
 DynInfoRec& DynInForce(const ParInfo* par, std::int32_t passed);
+// The record in force for the character at offset.
+inline DynInfoRec& DynInForceAt(const ParInfo* par, std::int32_t offset) { return DynInForce(par, DynCountUpTo(par, offset)); }
 
 // A paragraph's dynamic records walked forward from a place.
 class TRecordCursor {

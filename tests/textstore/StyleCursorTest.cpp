@@ -84,7 +84,7 @@ TEST(StyleCursor, CountsAndRecordsInForceMatchTheModel) {
             SCOPED_TRACE(testing::Message() << "round " << round << " offset " << k);
             ASSERT_EQ(DynCountBefore(p.par, k), p.CountBefore(k));
             ASSERT_EQ(DynCountUpTo(p.par, k), p.CountUpTo(k));
-            ASSERT_EQ(&DynInForce(p.par, DynCountUpTo(p.par, k)), p.InForceAt(k));
+            ASSERT_EQ(&DynInForceAt(p.par, k), p.InForceAt(k));
             TRecordCursor records(p.par, p.CountBefore(k));
             ASSERT_EQ(records.Due(k), p.CountUpTo(k) > p.CountBefore(k));
             records.PassUpTo(k);
