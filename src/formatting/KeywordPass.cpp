@@ -33,15 +33,18 @@ void ParseKeywords(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
     const std::int32_t parNb = Start.ParNumber();
     const std::int32_t len = ParGetLength(par);
     const std::int32_t count = ParGetDynCount(par);
-    if (!KeywordsAllowed(Start.DynAttr(), reset)) {
-        const bool recordInside = Start.DynNb() < count &&
-                                  par->ParExtra->DynCodes[static_cast<std::size_t>(Start.DynNb())].DynOffset <= Stop.ParOffset();
-        if (!recordInside) return;
-    }
     const std::int32_t longest = keywords.LongestKeyword();
     const std::int32_t s0 = std::max(0, Start.ParOffset() - longest - 1);
     const std::int32_t s1 = std::min(Stop.ParOffset() + longest + 1, len);
     if (s1 <= s0) return;
+    // Nothing to find when keywords are allowed nowhere from the stretch start to Stop (the
+    // search starts before Start: a keyword may end where the edit is).
+    {
+        const std::int32_t idx = CountUpTo(par, s0);
+        const DynInfoRec& atStart = idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par);
+        const bool recordInside = idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= Stop.ParOffset();
+        if (!KeywordsAllowed(atStart, reset) && !recordInside) return;
+    }
     const auto n = static_cast<std::size_t>(s1 - s0);
 
     TParseWork& work = host.ParseWork();
@@ -71,10 +74,15 @@ void ParseKeywords(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
     const auto commit = [&] {
         if (pending.empty()) return;
         for (const TMatch& m : pending) {
-            DynInfoRec& inForce = InForceAt(par, m.Offset);
-            const int L = DynSectionLevel(inForce);
+            const std::int32_t before = CountUpTo(par, m.Offset);
+            DynInfoRec& inForce = before > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(before - 1)] : *ParGetStartDyn(par);
+            // A keyword found again where its own record stands (ResetKeywords) takes that
+            // record's place rather than nesting in it.
+            const bool again = before > 0 && inForce.DynOffset == m.Offset && IsKeywordRecord(inForce) &&
+                               inForce.KeyIndex[static_cast<std::size_t>(inForce.Level)] == m.Keyword;
+            const int L = DynSectionLevel(inForce) - (again ? 1 : 0);
             if (L >= kKeyLevels - 1) continue;  // no seventeenth level
-            if (L >= 0) inForce.StopKLen = 0;
+            if (L >= 0 && !again) inForce.StopKLen = 0;
             DynInfoRec rec = KeyedRecord(inForce, L + 1, static_cast<std::int16_t>(m.Keyword), keywords.Key(m.Keyword).BasicPart);
             rec.StartKlen = rec.StopKLen = static_cast<std::uint16_t>(m.Length);
             TKestoNavigator& from = *work.Work1;

@@ -15,18 +15,22 @@ namespace kesto {
 
 namespace {
 
-// Removes the records from `from` to `to` (offsets, both included), except fixed ones; a
-// folded section that one of them opens is unfolded first.
-void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t from, std::int32_t to) {
+// Removes the records from `from` to `to` (offsets, both included) from index firstIndex on,
+// except fixed ones; a folded section that one of them opens is unfolded first.
+void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t from, std::int32_t to, std::int32_t firstIndex = 0) {
     ParInfo* par = list.ParPtr(parNb);
     if (!ParIsExtended(par)) return;
     TDynInfoArray& codes = par->ParExtra->DynCodes;
+    const auto goes = [&](std::size_t i) {
+        const DynInfoRec& r = codes[i];
+        return static_cast<std::int32_t>(i) >= firstIndex && r.DynOffset >= from && r.DynOffset <= to && !IsFixedRecord(r);
+    };
     for (std::size_t i = 0; i < codes.size(); ++i)
-        if (codes[i].DynOffset >= from && codes[i].DynOffset <= to && !IsFixedRecord(codes[i]))
-            UnfoldBeforeRemoving(list, {parNb, static_cast<std::int32_t>(i)});
-    codes.erase(std::remove_if(codes.begin(), codes.end(),
-                               [&](const DynInfoRec& r) { return r.DynOffset >= from && r.DynOffset <= to && !IsFixedRecord(r); }),
-                codes.end());
+        if (goes(i)) UnfoldBeforeRemoving(list, {parNb, static_cast<std::int32_t>(i)});
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (!goes(i)) codes[kept++] = codes[i];
+    codes.resize(kept);
 }
 
 // The next paragraph's start attribute: the record in force at the end of this one, shared when
@@ -132,47 +136,32 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
 
     std::int32_t p = -1;
     if (stopLen > 0) {  // an empty stop key never matches
-        bool left = key.StopLeftCheck;
-        std::int32_t back = stopLen + (left ? 1 : 0);
-        if (back > fo) {
-            back = fo;
-            left = false;
-        }
+        // A stop may begin up to its length before From, never inside the key that put R in
+        // force: the start key of an opening record (the only ones with a StartKlen), the stop
+        // key before a continuation. A record that only puts the section back in force after
+        // an item nested in it stands for no key.
+        std::int32_t first = std::max(0, fo - stopLen);
         if (From.DynNb() > 0) {
-            const std::int32_t E = R.DynOffset + key.StartLen;
-            if (fo <= E) {
-                back = E - fo;
-                if (left && fo > back) ++back;
-            } else if (R.StartKlen > 0) {
-                // A search that starts just after a start key (an edit there) must not find a
-                // stop key overlapping it, as the search right after the key does not.
-                back = std::min(back, fo - (R.DynOffset + R.StartKlen) + (left ? 1 : 0));
-            }
+            const std::int32_t index = From.DynNb() - 1;
+            const DynInfoRec& before = index > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(index - 1)] : *ParGetStartDyn(par);
+            if (DynSectionLevel(before) <= L) first = std::max(first, R.DynOffset + (R.StartKlen > 0 ? key.StartLen : 0));
         }
-        back = std::min(back, fo);
-        bool right = key.StopRightCheck;
-        std::int32_t we = to + stopLen + (right ? 1 : 0);
-        if (we > len) {
-            we = len;
-            right = false;
-        }
-        const std::int32_t ws = fo - back;
-        if (we > ws) {
-            // A bounded view of the window: nothing is written to bound the search.
+        const std::int32_t last = std::min(to + stopLen, len);  // where a stop ends at the latest
+        if (last - first >= stopLen) {
             const char16_t* windowText = key.Attributes.Options.Contains(woMatchCase)
-                                             ? par->ParText + ws
-                                             : host.GetUpText(par, parNb, ws, we - ws);
-            const std::u16string_view window(windowText, static_cast<std::size_t>(we - ws - (right ? 1 : 0)));
-            std::size_t i = left ? 1 : 0;
-            while ((i = window.find(key.StopKey, i)) != std::u16string_view::npos) {
-                const std::int32_t q = ws + static_cast<std::int32_t>(i);
-                const bool rejected = (left && !IsDelimiter(dels, par->ParText[q - 1])) ||
-                                      (right && !IsDelimiter(dels, par->ParText[q + stopLen]));
+                                             ? par->ParText + first
+                                             : host.GetUpText(par, parNb, first, last - first);
+            const std::u16string_view window(windowText, static_cast<std::size_t>(last - first));
+            // The whole-word checks look at the paragraph's own characters, and only where
+            // there is one: a stop at the paragraph's start or end needs no check there.
+            for (std::size_t i = 0; (i = window.find(key.StopKey, i)) != std::u16string_view::npos; ++i) {
+                const std::int32_t q = first + static_cast<std::int32_t>(i);
+                const bool rejected = (key.StopLeftCheck && q > 0 && !IsDelimiter(dels, par->ParText[q - 1])) ||
+                                      (key.StopRightCheck && q + stopLen < len && !IsDelimiter(dels, par->ParText[q + stopLen]));
                 if (!rejected) {
                     p = q;
                     break;
                 }
-                ++i;
             }
         }
     }
@@ -198,7 +187,8 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
         rec = OutsideRecord(list, parNb, From.DynNb(), L - 1);
         rec.CollpsState.Exclude(kpdCollapsed);  // a copy never brings a fold mark along
     }
-    RemoveParsedRecords(list, parNb, p, e);
+    // What puts the section in force at From stays, even where the stop begins right there.
+    RemoveParsedRecords(list, parNb, p, e, From.DynNb());
     To.SetPos(par->StartOffset + e);
     To.ForgetIndexes();
     rec.StartKlen = 0;

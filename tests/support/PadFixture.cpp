@@ -1,5 +1,7 @@
 #include "support/PadFixture.h"
 
+#include <algorithm>
+
 #include "textstore/NavigatorEdits.h"
 
 namespace kesto::test {
@@ -58,7 +60,10 @@ void UsePascalHighlighting(TKestopad& pad) {
 std::ostream& operator<<(std::ostream& os, const TDynamicAttributes& a) {
     const auto one = [&](const DynInfoRec& r) {
         os << "{@" << r.DynOffset << " s" << int{r.DynStyle} << " l" << int{r.Level} << " c" << r.Context << " k"
-           << r.StartKlen << "/" << r.StopKLen << " i" << r.KeyIndex[0] << "}";
+           << r.StartKlen << "/" << r.StopKLen << " i";
+        for (int l = 0; l <= std::max<int>(r.Level, 0) && l < kKeyLevels; ++l) os << (l > 0 ? "," : "") << r.KeyIndex[static_cast<std::size_t>(l)];
+        if (r.CollpsLevel != 0 || !r.CollpsState.Empty()) os << " f" << int{r.CollpsLevel};
+        os << "}";
     };
     os << "start ";
     one(a.start);
