@@ -34,14 +34,24 @@ void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t
 }
 
 // The next paragraph's start attribute: the record in force at the end of this one, shared when
-// that is this paragraph's own start attribute.
+// that is this paragraph's own start attribute. No key starts where a start attribute stands,
+// so a copy reaches nowhere from there (StartKlen 0), whichever record it was taken from.
 void CarryIntoNext(TParagraphsList& list, std::int32_t parNb, TKestoNavigator& at) {
     ParInfo* par = list.ParPtr(parNb);
     ParInfo* next = list.ParPtr(parNb + 1);
-    if (at.DynNb() == 0)
+    if (at.DynNb() == 0) {
         ParSetStartDyn(next, ParGetStartDyn(par), false);
-    else
+    } else {
         ParSetStartDyn(next, at.pDynAttr(), true);
+        if (DynInfoRec* carried = ParGetStartDyn(next); carried != &NullDyn) carried->StartKlen = 0;
+    }
+}
+
+// Whether the next paragraph already starts as CarryIntoNext would make it start.
+bool CarriedAlready(TKestoNavigator& at, const DynInfoRec& next) {
+    const DynInfoRec& carried = *at.pDynAttr();
+    return SameSectionState(carried, next) && next.StopKLen == carried.StopKLen &&
+           next.StartKlen == (at.DynNb() == 0 ? carried.StartKlen : 0);
 }
 
 // The nearest record before index `index` of paragraph parNb (or a start attribute) whose
@@ -59,17 +69,6 @@ const DynInfoRec& OutsideRecord(TParagraphsList& list, std::int32_t parNb, std::
     return NullDyn;
 }
 
-// The record that put in force what is in force at index `index` of paragraph parNb: the one
-// before it, possibly in an earlier paragraph; null when none.
-DynInfoRec* RecordBefore(TParagraphsList& list, std::int32_t parNb, std::int32_t index) {
-    for (std::int32_t p = parNb; p >= 0; --p) {
-        ParInfo* par = list.ParPtr(p);
-        const std::int32_t i = p == parNb ? index : ParGetDynCount(par);
-        if (i > 0) return &par->ParExtra->DynCodes[static_cast<std::size_t>(i - 1)];
-    }
-    return nullptr;
-}
-
 void ComputeCheckFlags(TStartStopKeyList& keys, const TByteSet& dels) {
     for (int i = 0; i < keys.Count(); ++i) {
         StartStopInfo& k = keys.Key(i);
@@ -81,6 +80,10 @@ void ComputeCheckFlags(TStartStopKeyList& keys, const TByteSet& dels) {
     }
     keys.SetDelChecked(true);
 }
+
+// How far before the end of a section a change can touch its stop key. Fixed when the section
+// opens, so that what a record holds never depends on what was parsed after it, or when.
+std::uint16_t StopReach(const StartStopInfo& key) { return KeyLength16(key.StopLen + (key.StopLeftCheck ? 1 : 0)); }
 
 }  // namespace
 
@@ -171,9 +174,6 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
         p = e = len;  // the section ends with its paragraph
     }
 
-    // The record that opened what is in force learns how far its end reaches.
-    if (DynInfoRec* opener = RecordBefore(list, parNb, From.DynNb()))
-        opener->StopKLen = static_cast<std::uint16_t>(stopLen + (key.StopLeftCheck ? 1 : 0));
     // What follows the stop: the key's successor, or what was in force outside the section.
     int successor = -1;
     for (int j = keyIndex + 1; j < S && successor < 0; ++j)
@@ -182,7 +182,7 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
     if (successor >= 0) {
         const StartStopInfo& next = keys.Key(successor);
         rec = KeyedRecord(R, L, static_cast<std::int16_t>(successor - 32768), next.Attributes);
-        rec.StopKLen = static_cast<std::uint16_t>(next.StopLen);
+        rec.StopKLen = StopReach(next);
     } else {
         rec = OutsideRecord(list, parNb, From.DynNb(), L - 1);
         rec.CollpsState.Exclude(kpdCollapsed);  // a copy never brings a fold mark along
@@ -258,12 +258,17 @@ bool FindStartKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To
                     if (key.StartLeftCheck && P > 0 && !IsDelimiter(dels, text[P - 1])) continue;
                     if (key.StartRightCheck && P + sl < we && !IsDelimiter(dels, text[P + sl])) continue;
 
-                    DynInfoRec& inForce = InForceAt(par, P);
-                    const int L = DynSectionLevel(inForce);
-                    if (L + 1 > 0) inForce.StopKLen = 0;
-                    DynInfoRec opening = KeyedRecord(inForce, L + 1, static_cast<std::int16_t>(g - 32768), key.Attributes);
-                    opening.StartKlen = static_cast<std::uint16_t>(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
-                    opening.StopKLen = static_cast<std::uint16_t>(key.StopLen);
+                    // The earliest start wins, the control's own keys at equal places: the
+                    // highlighter has its say on what comes before.
+                    if (TKestoHighlighter* highlighter = host.Highlighter(); highlighter != nullptr && P > fo) {
+                        To.SetPos(par->StartOffset + P - 1);
+                        To.ForgetIndexes();
+                        if (highlighter->ScanStart(From, To, S)) return true;
+                    }
+                    const DynInfoRec& inForce = InForceAt(par, P);
+                    DynInfoRec opening = KeyedRecord(inForce, DynSectionLevel(inForce) + 1, static_cast<std::int16_t>(g - 32768), key.Attributes);
+                    opening.StartKlen = KeyLength16(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
+                    opening.StopKLen = StopReach(key);
                     opening.DynOffset = P;
                     RemoveParsedRecords(list, parNb, P, P + sl);
                     ParMakeExtra(par);
@@ -374,7 +379,8 @@ void ParseSections(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
         list.fLastStartStopParsed = b;
         StepPast(end);
         Stop.Assign(end);
-        if (SameSectionState(end.DynAttr(), Expected)) break;
+        // At a paragraph end the next paragraph must start with this very record, key lengths too.
+        if (end.ParOffset() < ParGetLength(end.Par()) ? SameSectionState(end.DynAttr(), Expected) : CarriedAlready(end, Expected)) break;
         // The state at the end changed: the rest of the paragraph, or the next one, follows.
         const std::int32_t parNb = end.ParNumber();
         ParInfo* par = end.Par();

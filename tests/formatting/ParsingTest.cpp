@@ -131,6 +131,21 @@ TEST(Parsing, SixteenLevelsAtMost) {
     }
 }
 
+// The keyword pass looks for keywords from before its Start where one may end there, even when
+// keywords may not match at Start itself.
+TEST(Parsing, TheKeywordPassLooksBackFromWhereKeywordsAreNotAllowed) {
+    TKestopad pad;
+    pad.StartStopKeys().AddStartStopKey(u"/*", u"*/", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
+    pad.Keywords().AddKeyWord(u"int", {woWholeWordsOnly}, 0, 2, 0, clNone, clNone);
+    Load(pad, u"int/* y");
+    pad.DoDynParse(0, 0, true);
+    TKestoNavigator start(&pad), stop(&pad);
+    start.SetPos(3);
+    stop.SetPos(3);
+    ParseKeywords(start, stop);
+    EXPECT_EQ(Labels(pad), "aaaAAAA");
+}
+
 // Records of the styling commands survive parsing, and so does the record that ends them; one
 // with a context keeps keywords out.
 TEST(Parsing, FixedRecordsStay) {

@@ -21,7 +21,9 @@ std::string ParseDifference(TKestopad& pad, const std::function<std::unique_ptr<
         const TDynamicAttributes edited = DynamicAttributes(pad, p), parsed = DynamicAttributes(*fresh, p);
         if (edited == parsed) continue;
         std::ostringstream out;
-        out << "paragraph " << p << " \"" << ToUtf8(ParagraphText(pad, p)) << "\"\n  edited: " << edited
+        std::u16string text = ParagraphText(pad, p);
+        if (text.size() > 200) text = text.substr(0, 200) + u"...";
+        out << "paragraph " << p << " \"" << ToUtf8(text) << "\"\n  edited: " << edited
             << "\n  fresh:  " << parsed;
         return out.str();
     }
