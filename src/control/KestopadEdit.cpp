@@ -1,6 +1,7 @@
 // The edit operation: every change of the text goes through ReplaceSelection.
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
@@ -25,6 +26,15 @@ bool HasBreak(const char16_t* t) {
     for (; *t != 0; ++t)
         if (*t == u'\r' || *t == u'\n') return true;
     return false;
+}
+
+// The records of a paragraph from one offset to another, both included.
+TDynInfoArray RecordsBetween(const ParInfo* par, std::int32_t from, std::int32_t to) {
+    TDynInfoArray records;
+    if (ParIsExtended(par))
+        std::copy_if(par->ParExtra->DynCodes.begin(), par->ParExtra->DynCodes.end(), std::back_inserter(records),
+                     [&](const DynInfoRec& r) { return r.DynOffset >= from && r.DynOffset <= to; });
+    return records;
 }
 
 }  // namespace
@@ -151,12 +161,23 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
                     fformnav2->SetParOffset(ParGetLength(fformnav2->Par()));
                 }
             };
+            // The stretch parsed again reaches past the edit. Where that gives its records back,
+            // nothing but the edited text changed, and the layout keeps what it can of the lines.
+            const bool noCompleteFormat = list.fNoCompleteFormat;
+            const std::int32_t modStartLine = list.fModStartLine;
+            std::int32_t stretchFrom = 0, stretchTo = -1, stretchLine = 0;
+            TDynInfoArray stretchRecords;
             if (startPar->ParState.Contains(kppSSDone)) {
                 limitToStartPar();
                 WidenReparseStretch(*this, *fformnav1, *fformnav2, final);
                 if (fHighlighter != nullptr)
                     fHighlighter->FixRange(*fformnav1, *fformnav2, fKeywords.Count(), fStartStopKeys.Count());
+                stretchFrom = fformnav1->ParOffset();
+                stretchTo = fformnav2->ParOffset();
+                stretchLine = fformnav1->TrueLineNumber();
+                stretchRecords = RecordsBetween(startPar, stretchFrom, stretchTo);
                 ParseSections(*this, *fformnav1, *fformnav2, final);
+                if (fformnav2->ParNumber() != p || fformnav2->ParOffset() > stretchTo) stretchRecords.push_back(NullDyn);  // went on
             }
             ParInfo* par = list.ParPtr(p);
             if (par->ParState.Contains(kppKeywDone)) {
@@ -166,6 +187,11 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
                 limitToStartPar();
                 ParseKeywords(*this, *fformnav1, *fformnav2);
                 list.ParPtr(p)->ParState.Include(kppKeywDone);
+            }
+            if (stretchTo >= 0) {
+                const bool same = RecordsBetween(list.ParPtr(p), stretchFrom, stretchTo) == stretchRecords;
+                list.fNoCompleteFormat = same && noCompleteFormat;
+                list.fModStartLine = same ? modStartLine : std::min(modStartLine, stretchLine);
             }
         }
     }

@@ -4,7 +4,6 @@
 
 #include "formatting/KeywordIndex.h"
 #include "formatting/PassSupport.h"
-#include "textstore/ParagraphsList.h"
 
 namespace kesto {
 
@@ -115,12 +114,7 @@ void WidenReparseStretch(IParseHost& host, TKestoNavigator& Start, TKestoNavigat
         a = places.FreeAtOrBefore(rec.DynOffset);
     }
     std::int32_t b = places.FreeAtOrAfter(Stop.ParOffset() + longest);
-    if (a < Start.ParOffset()) {
-        TParagraphsList& list = host.IParList();
-        Start.SetParOffset(a);
-        list.fModStartLine = std::min(list.fModStartLine, Start.TrueLineNumber());
-        list.fNoCompleteFormat = false;
-    }
+    Start.SetParOffset(a);
     Start.ForgetIndexes();  // left of the records at a: they are parsed again
     // What the text after the new Stop was parsed with: the last record after the old Stop and
     // before the new one, else what the old Stop expected (the records before it may be new).

@@ -95,6 +95,8 @@ TEST(IncrementalParsing, EditsLeaveWhatAFullParseLeaves) {
         {"an empty keyword among real ones never matches", {{}, {{u"if"}, {u"", 2, {}}, {u"then"}}}, u"if x the", 8, 8, {u"n"},
          "aa---cccc"},
         {"nor does an empty start key", {{{u"{", u"}"}, {u"", u""}, {u"(*", u"*)"}}, {}}, u"{a} (*b*", 8, 8, {u")"}, "AAA-CCCCC"},
+        {"a keyword listed later is found before the first sixteen of an earlier one", {{}, {{u"a"}, {u"b"}}},
+         u"b a a a a a a a a a a a a a a a a a", -1, -1, {}, "b-a-a-a-a-a-a-a-a-a-a-a-a-a-a-a-a-a"},
         // What the random editing test found beyond these.
         {"a highlighter's section that starts before the control's own start key opens first",
          {{{u"'", u"'", 2, {woMatchCase}, true}}, {}, false, true}, u"n{}'", 0, 1, {u""}, "BBA"},
