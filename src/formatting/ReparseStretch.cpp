@@ -52,8 +52,9 @@ bool TKeyPlaces::Matches(const std::u16string& key, bool matchCase, std::int32_t
 
 // Whether a key could match over character `at`. Only a candidate that a pass could accept, or
 // that could keep the keyword pass from accepting another, counts: a section key failing its
-// whole-word checks hides nothing, nor does a whole-word keyword without delimiters in it (a
-// candidate of one overlapping it cannot be at a word start either).
+// whole-word checks hides nothing, and a whole-word keyword without delimiters counts only at a
+// word start and with a delimiter after it (a candidate of it overlapping another cannot be at
+// a word start).
 bool TKeyPlaces::Covered(std::int32_t at) {
     if (fLongest == 0) return false;
     const std::int32_t first = std::max(0, at - fLongest + 1);

@@ -63,11 +63,7 @@ struct TRandomSession {
     }
 
     // A position of the model that is not inside a CR LF pair.
-    std::int32_t RandomPos() {
-        std::int32_t p = Pick(0, static_cast<int>(model.size()));
-        if (p > 0 && p < static_cast<std::int32_t>(model.size()) && model[static_cast<std::size_t>(p)] == u'\n') --p;
-        return p;
-    }
+    std::int32_t RandomPos() { return test::OutsideBreak(model, Pick(0, static_cast<int>(model.size()))); }
 
     void Replace(std::int32_t a, std::int32_t b, const std::u16string& t) {
         pad->SetSelStart(a);

@@ -175,12 +175,7 @@ struct TParseSession {
         return p;
     }
 
-    // A position that is not inside a CR LF pair.
-    std::int32_t RandomPos(const std::u16string& text) {
-        std::int32_t p = Pick(0, static_cast<int>(text.size()));
-        if (p > 0 && p < static_cast<std::int32_t>(text.size()) && text[static_cast<std::size_t>(p)] == u'\n') --p;
-        return p;
-    }
+    std::int32_t RandomPos(const std::u16string& text) { return test::OutsideBreak(text, Pick(0, static_cast<int>(text.size()))); }
 
     void Replace(std::int32_t a, std::int32_t b, const std::u16string& t) {
         pad->SetSelStart(a);

@@ -21,6 +21,12 @@ void LoadText(TKestopad& pad, std::u16string_view text) {
     pad.LoadFromStream(stream, false);
 }
 
+std::int32_t OutsideBreak(std::u16string_view text, std::int32_t p) {
+    const bool insideBreak = p > 0 && p < static_cast<std::int32_t>(text.size()) && text[static_cast<std::size_t>(p)] == u'\n' &&
+                             text[static_cast<std::size_t>(p - 1)] == u'\r';
+    return insideBreak ? p - 1 : p;
+}
+
 std::u16string SavedText(TKestopad& pad) {
     TMemoryStream stream;
     pad.SaveToStream(stream, false);
