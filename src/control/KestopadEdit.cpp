@@ -165,19 +165,21 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
             // nothing but the edited text changed, and the layout keeps what it can of the lines.
             const bool noCompleteFormat = list.fNoCompleteFormat;
             const std::int32_t modStartLine = list.fModStartLine;
-            std::int32_t stretchFrom = 0, stretchTo = -1, stretchLine = 0;
+            std::int32_t stretchPar = 0, stretchFrom = 0, stretchTo = -1, stretchLine = 0;
+            bool wentOn = false;  // the section pass parsed on past the stretch
             TDynInfoArray stretchRecords;
             if (startPar->ParState.Contains(kppSSDone)) {
                 limitToStartPar();
                 WidenReparseStretch(*this, *fformnav1, *fformnav2, final);
                 if (fHighlighter != nullptr)
                     fHighlighter->FixRange(*fformnav1, *fformnav2, fKeywords.Count(), fStartStopKeys.Count());
+                stretchPar = fformnav1->ParNumber();
                 stretchFrom = fformnav1->ParOffset();
                 stretchTo = fformnav2->ParOffset();
                 stretchLine = fformnav1->TrueLineNumber();
-                stretchRecords = RecordsBetween(startPar, stretchFrom, stretchTo);
+                stretchRecords = RecordsBetween(fformnav1->Par(), stretchFrom, stretchTo);
                 ParseSections(*this, *fformnav1, *fformnav2, final);
-                if (fformnav2->ParNumber() != p || fformnav2->ParOffset() > stretchTo) stretchRecords.push_back(NullDyn);  // went on
+                wentOn = fformnav2->ParNumber() != stretchPar || fformnav2->ParOffset() > stretchTo;
             }
             ParInfo* par = list.ParPtr(p);
             if (par->ParState.Contains(kppKeywDone)) {
@@ -189,7 +191,7 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
                 list.ParPtr(p)->ParState.Include(kppKeywDone);
             }
             if (stretchTo >= 0) {
-                const bool same = RecordsBetween(list.ParPtr(p), stretchFrom, stretchTo) == stretchRecords;
+                const bool same = !wentOn && RecordsBetween(list.ParPtr(stretchPar), stretchFrom, stretchTo) == stretchRecords;
                 list.fNoCompleteFormat = same && noCompleteFormat;
                 list.fModStartLine = same ? modStartLine : std::min(modStartLine, stretchLine);
             }
