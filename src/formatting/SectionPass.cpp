@@ -196,94 +196,108 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
     return true;
 }
 
+// Where in From..To (one paragraph) the earliest of the control's own start keys may open, and
+// which one (the first of the list at that place); key -1 when none may.
+struct TStartPlace {
+    std::int32_t at = -1;
+    int key = -1;
+};
+
+TStartPlace FindOwnStart(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To) {
+    const TStartStopKeyList& keys = host.StartStopKeys();
+    const int S = keys.Count();
+    if (!host.ApplyStartStopKeys() || S == 0) return {};
+    ParInfo* par = From.Par();
+    const std::int32_t parNb = From.ParNumber();
+    const std::int32_t len = ParGetLength(par);
+    const std::int32_t fo = From.ParOffset();
+    const std::int32_t to = To.ParOffset();
+    const std::int32_t longest = keys.LongestStartKey();
+    const std::int32_t back = std::min(longest + 1, fo);
+    const std::int32_t look = std::min(longest + 1, len - to);
+    const std::int32_t ws = fo - back;
+    const std::int32_t we = to + look;
+    if (we <= ws) return {};
+    const TByteSet& dels = host.Delimiters();
+    const char16_t* text = par->ParText;
+    const char16_t* up = nullptr;  // upper-cased window, built when a key needs it
+    const auto upper = [&] {
+        if (up == nullptr) up = host.GetUpText(par, parNb, ws, we - ws);
+        return up;
+    };
+    const std::int32_t count = ParGetDynCount(par);
+    std::int32_t idx = CountUpTo(par, ws);
+    bool allowed = StartKeysAllowed(idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par));
+    const std::int32_t last = to - ws;
+    // Places where no start key can begin are passed over at once.
+    TByteSet firsts;
+    for (const StartStopInfo& key : keys.Keys())
+        if (key.StartLen > 0) firsts.Include(CharToAnsi(key.StartKey.front()));
+    const bool anyUpper = std::any_of(keys.Keys().begin(), keys.Keys().end(),
+                                      [](const StartStopInfo& key) { return !key.Attributes.Options.Contains(woMatchCase); });
+    const auto nextRecord = [&] { return idx < count ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset - ws : last + 1; };
+    std::int32_t i = allowed ? 0 : nextRecord();
+    while (i <= last) {
+        while (idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= ws + i)
+            allowed = StartKeysAllowed(par->ParExtra->DynCodes[static_cast<std::size_t>(idx++)]);
+        if (!allowed) {
+            i = std::max(i + 1, nextRecord());
+            continue;
+        }
+        const std::int32_t P = ws + i;
+        if (!firsts.Contains(CharToAnsi(text[P])) && !(anyUpper && firsts.Contains(CharToAnsi(upper()[i])))) {
+            ++i;
+            continue;
+        }
+        for (int g = 0; g < S; ++g) {
+            const StartStopInfo& key = keys.Keys()[static_cast<std::size_t>(g)];
+            const std::int32_t sl = key.StartLen;
+            if (sl == 0) continue;  // an empty start key never matches
+            const bool matchCase = key.Attributes.Options.Contains(woMatchCase);
+            if ((matchCase ? text[P] : upper()[i]) != key.StartKey.front()) continue;
+            if (i + sl + (key.StartRightCheck ? 1 : 0) <= back) continue;  // parsed before
+            if (i + sl > we - ws) continue;
+            const char16_t* candidate = matchCase ? text + P : upper() + i;
+            if (!std::equal(key.StartKey.begin(), key.StartKey.end(), candidate)) continue;
+            if (key.StartLeftCheck && P > 0 && !IsDelimiter(dels, text[P - 1])) continue;
+            if (key.StartRightCheck && P + sl < we && !IsDelimiter(dels, text[P + sl])) continue;
+            return {P, g};
+        }
+        ++i;
+    }
+    return {};
+}
+
 bool FindStartKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To) {
     StepPast(From);
     if (DynSectionLevel(From.DynAttr()) >= kKeyLevels - 1) return false;
-    TStartStopKeyList& keys = host.StartStopKeys();
+    const TStartStopKeyList& keys = host.StartStopKeys();
     const int S = keys.Count();
-    if (host.ApplyStartStopKeys() && S > 0) {
-        TParagraphsList& list = host.IParList();
-        ParInfo* par = From.Par();
-        const std::int32_t parNb = From.ParNumber();
-        const std::int32_t len = ParGetLength(par);
-        const std::int32_t fo = From.ParOffset();
-        const std::int32_t to = To.ParOffset();
-        const std::int32_t longest = keys.LongestStartKey();
-        const std::int32_t back = std::min(longest + 1, fo);
-        const std::int32_t look = std::min(longest + 1, len - to);
-        const std::int32_t ws = fo - back;
-        const std::int32_t we = to + look;
-        const TByteSet& dels = host.Delimiters();
-        if (we > ws) {
-            const char16_t* text = par->ParText;
-            const char16_t* up = nullptr;  // upper-cased window, built when a key needs it
-            const auto upper = [&] {
-                if (up == nullptr) up = host.GetUpText(par, parNb, ws, we - ws);
-                return up;
-            };
-            const std::int32_t count = ParGetDynCount(par);
-            std::int32_t idx = CountUpTo(par, ws);
-            bool allowed = StartKeysAllowed(idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par));
-            const std::int32_t last = to - ws;
-            // Places where no start key can begin are passed over at once.
-            TByteSet firsts;
-            for (const StartStopInfo& key : keys.Keys())
-                if (key.StartLen > 0) firsts.Include(CharToAnsi(key.StartKey.front()));
-            const bool anyUpper = std::any_of(keys.Keys().begin(), keys.Keys().end(),
-                                              [](const StartStopInfo& key) { return !key.Attributes.Options.Contains(woMatchCase); });
-            const auto nextRecord = [&] { return idx < count ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset - ws : last + 1; };
-            std::int32_t i = allowed ? 0 : nextRecord();
-            while (i <= last) {
-                while (idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= ws + i)
-                    allowed = StartKeysAllowed(par->ParExtra->DynCodes[static_cast<std::size_t>(idx++)]);
-                if (!allowed) {
-                    i = std::max(i + 1, nextRecord());
-                    continue;
-                }
-                const std::int32_t P = ws + i;
-                if (!firsts.Contains(CharToAnsi(text[P])) && !(anyUpper && firsts.Contains(CharToAnsi(upper()[i])))) {
-                    ++i;
-                    continue;
-                }
-                for (int g = 0; g < S; ++g) {
-                    const StartStopInfo& key = keys.Keys()[static_cast<std::size_t>(g)];
-                    const std::int32_t sl = key.StartLen;
-                    if (sl == 0) continue;  // an empty start key never matches
-                    const bool matchCase = key.Attributes.Options.Contains(woMatchCase);
-                    if ((matchCase ? text[P] : upper()[i]) != key.StartKey.front()) continue;
-                    if (i + sl + (key.StartRightCheck ? 1 : 0) <= back) continue;  // parsed before
-                    if (i + sl > we - ws) continue;
-                    const char16_t* candidate = matchCase ? text + P : upper() + i;
-                    if (!std::equal(key.StartKey.begin(), key.StartKey.end(), candidate)) continue;
-                    if (key.StartLeftCheck && P > 0 && !IsDelimiter(dels, text[P - 1])) continue;
-                    if (key.StartRightCheck && P + sl < we && !IsDelimiter(dels, text[P + sl])) continue;
-
-                    // The earliest start wins, the control's own keys at equal places: the
-                    // highlighter has its say on what comes before.
-                    if (TKestoHighlighter* highlighter = host.Highlighter(); highlighter != nullptr && P > fo) {
-                        To.SetPos(par->StartOffset + P - 1);
-                        To.ForgetIndexes();
-                        if (highlighter->ScanStart(From, To, S)) return true;
-                    }
-                    const DynInfoRec& inForce = InForceAt(par, P);
-                    DynInfoRec opening = KeyedRecord(inForce, DynSectionLevel(inForce) + 1, static_cast<std::int16_t>(g - 32768), key.Attributes);
-                    opening.StartKlen = KeyLength16(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
-                    opening.StopKLen = StopReach(key);
-                    opening.DynOffset = P;
-                    RemoveParsedRecords(list, parNb, P, P + sl);
-                    ParMakeExtra(par);
-                    TDynInfoArray& codes = par->ParExtra->DynCodes;
-                    codes.insert(codes.begin() + CountUpTo(par, P), opening);
-                    To.SetPos(par->StartOffset + P + sl);
-                    StepPast(To);
-                    return true;
-                }
-                ++i;
-            }
+    const TStartPlace own = FindOwnStart(host, From, To);
+    ParInfo* par = From.Par();
+    // The earliest start wins, the control's own keys at equal places: the highlighter has its
+    // say on what comes before.
+    if (TKestoHighlighter* highlighter = host.Highlighter(); highlighter != nullptr && (own.key < 0 || own.at > From.ParOffset())) {
+        if (own.key >= 0) {
+            To.SetPos(par->StartOffset + own.at - 1);
+            To.ForgetIndexes();
         }
+        if (highlighter->ScanStart(From, To, S)) return true;
     }
-    TKestoHighlighter* highlighter = host.Highlighter();
-    return highlighter != nullptr && highlighter->ScanStart(From, To, S);
+    if (own.key < 0) return false;
+    const StartStopInfo& key = keys.Key(own.key);
+    const DynInfoRec& inForce = InForceAt(par, own.at);
+    DynInfoRec opening = KeyedRecord(inForce, DynSectionLevel(inForce) + 1, static_cast<std::int16_t>(own.key - 32768), key.Attributes);
+    opening.StartKlen = KeyLength16(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
+    opening.StopKLen = StopReach(key);
+    opening.DynOffset = own.at;
+    RemoveParsedRecords(host.IParList(), From.ParNumber(), own.at, own.at + key.StartLen);
+    ParMakeExtra(par);
+    TDynInfoArray& codes = par->ParExtra->DynCodes;
+    codes.insert(codes.begin() + CountUpTo(par, own.at), opening);
+    To.SetPos(par->StartOffset + own.at + key.StartLen);
+    StepPast(To);
+    return true;
 }
 
 }  // namespace
