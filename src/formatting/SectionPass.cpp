@@ -21,16 +21,13 @@ void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t
     ParInfo* par = list.ParPtr(parNb);
     if (!ParIsExtended(par)) return;
     TDynInfoArray& codes = par->ParExtra->DynCodes;
-    const auto goes = [&](std::size_t i) {
-        const DynInfoRec& r = codes[i];
-        return static_cast<std::int32_t>(i) >= firstIndex && r.DynOffset >= from && r.DynOffset <= to && !IsFixedRecord(r);
-    };
-    for (std::size_t i = 0; i < codes.size(); ++i)
-        if (goes(i)) UnfoldBeforeRemoving(list, {parNb, static_cast<std::int32_t>(i)});
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < codes.size(); ++i)
-        if (!goes(i)) codes[kept++] = codes[i];
-    codes.resize(kept);
+    // The records are sorted by offset: those in reach lie together.
+    const std::int32_t first = std::max(firstIndex, CountUpTo(par, from - 1));
+    const std::int32_t last = std::max(first, CountUpTo(par, to));
+    for (std::int32_t i = first; i < last; ++i)
+        if (!IsFixedRecord(codes[static_cast<std::size_t>(i)])) UnfoldBeforeRemoving(list, {parNb, i});
+    const auto begin = codes.begin() + first, end = codes.begin() + last;
+    codes.erase(std::remove_if(begin, end, [](const DynInfoRec& r) { return !IsFixedRecord(r); }), end);
 }
 
 // The next paragraph's start attribute: the record in force at the end of this one, shared when
@@ -229,8 +226,7 @@ TStartPlace FindOwnStart(IParseHost& host, TKestoNavigator& From, TKestoNavigato
     std::int32_t idx = CountUpTo(par, ws);
     bool allowed = StartKeysAllowed(idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par));
     const std::int32_t last = to - ws;
-    // Places where no start key can begin are passed over at once.
-    TByteSet firsts;
+    TByteSet firsts;  // what start keys begin with
     for (const StartStopInfo& key : keys.Keys())
         if (key.StartLen > 0) firsts.Include(CharToAnsi(key.StartKey.front()));
     const bool anyUpper = std::any_of(keys.Keys().begin(), keys.Keys().end(),
@@ -244,11 +240,11 @@ TStartPlace FindOwnStart(IParseHost& host, TKestoNavigator& From, TKestoNavigato
             i = std::max(i + 1, nextRecord());
             continue;
         }
+        // Characters no start key begins with are passed over at once, up to the next record.
+        const std::int32_t upTo = std::min(last, nextRecord() - 1);
+        while (i <= upTo && !firsts.Contains(CharToAnsi(text[ws + i])) && !(anyUpper && firsts.Contains(CharToAnsi(upper()[i])))) ++i;
+        if (i > upTo) continue;
         const std::int32_t P = ws + i;
-        if (!firsts.Contains(CharToAnsi(text[P])) && !(anyUpper && firsts.Contains(CharToAnsi(upper()[i])))) {
-            ++i;
-            continue;
-        }
         for (int g = 0; g < S; ++g) {
             const StartStopInfo& key = keys.Keys()[static_cast<std::size_t>(g)];
             const std::int32_t sl = key.StartLen;
