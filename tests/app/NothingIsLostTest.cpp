@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -150,27 +148,14 @@ void ChangesOnDiskAreNoticed() {
 void CopiesOfAKilledSaveAreCleared() {
     TTempFolder folder;
     folder.Write("doc", "old\n");
-    // A save killed halfway, for real.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const std::string killed = test::KilledHalfway(folder, [&] {
         auto pad = MakeAppPad();
         test::LoadText(*pad, std::u16string(200000, u'y'));
         pad->ProgressInterval = 0;
         pad->OnProgress = [](TComponent*) { ::pause(); };
         SaveDocument(*pad, folder.Path("doc"), kesto::app::TFileFormat{});
-        ::_exit(0);
-    }
-    bool left = false;
-    for (int i = 0; i < 500 && !left; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        left = folder.Names().size() > 1;
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ASSERT_TRUE(left) << "the killed save left its new file";
-    const std::string killed = folder.Names().front();
-    EXPECT_TRUE(killed.starts_with(".doc.kestoed-save-")) << killed;
+    });
+    EXPECT_TRUE(killed.starts_with(".doc.kestoed-save-")) << "the killed save left its new file: " << killed;
 
     // Opening the file clears it and names the backups that an in-place save left.
     const std::string backup = ".doc.kestoed-backup-ABCDEFGH";

@@ -113,6 +113,17 @@ std::u16string ManyLines() {
     return text;
 }
 
+// Saves a text long enough to report progress, with a progress handler that destroys the control.
+void SaveDestroyingOnProgress(TKestopad& pad, const std::function<void()>& destroy, const std::function<void(TStream&)>& save) {
+    std::u16string text;
+    for (int i = 0; i < 1000; ++i) text += u"paragraph\r\n";
+    test::LoadText(pad, text);
+    pad.ProgressInterval = 0;
+    pad.OnProgress = [destroy](TComponent*) { destroy(); };
+    TMemoryStream stream;
+    save(stream);
+}
+
 // Every way a handler can run deep inside the control; each destroys the control there.
 TEST(Notify, DestroyingTheControlInsideItsOwnHandlers) {
     struct TCase {
@@ -162,21 +173,10 @@ TEST(Notify, DestroyingTheControlInsideItsOwnHandlers) {
              test::LoadText(pad, text);
          }},
         {"OnProgress while saving", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
-             std::u16string text;
-             for (int i = 0; i < 1000; ++i) text += u"paragraph\r\n";
-             test::LoadText(pad, text);
-             pad.ProgressInterval = 0;
-             pad.OnProgress = [destroy](TComponent*) { destroy(); };
-             test::SavedText(pad);
+             SaveDestroyingOnProgress(pad, destroy, [&](TStream& stream) { pad.SaveToStream(stream, false); });
          }},
         {"OnProgress while saving through the line view", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
-             std::u16string text;
-             for (int i = 0; i < 1000; ++i) text += u"paragraph\r\n";
-             test::LoadText(pad, text);
-             pad.ProgressInterval = 0;
-             pad.OnProgress = [destroy](TComponent*) { destroy(); };
-             TMemoryStream stream;
-             pad.Lines().SaveToStream(stream, TEncoding(enUTF8));
+             SaveDestroyingOnProgress(pad, destroy, [&](TStream& stream) { pad.Lines().SaveToStream(stream, TEncoding(enUTF8)); });
          }},
         {"OnProgress while loading big-endian UTF-16 through the line view",
          [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {

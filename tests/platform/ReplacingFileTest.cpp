@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -14,14 +12,13 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/ReplacingFile.h"
+#include "support/StreamChecks.h"
 #include "support/TempFolder.h"
 
 namespace kesto {
@@ -266,25 +263,12 @@ TEST(ReplacingFile, AccessListsAndAttributesComeAlong) {
 TEST(ReplacingFile, CopiesThatNoProcessHoldsAreStale) {
     TTempFolder folder;
     folder.Write("doc", "old\n");
-    // A replacement killed halfway, for real.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const std::string killed = test::KilledHalfway(folder, [&] {
         TReplacingFile file(folder.Path("doc"));
         file.WriteBuffer("new", 3);
         ::pause();
-        ::_exit(0);
-    }
-    bool left = false;
-    for (int i = 0; i < 500 && !left; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        left = folder.Names().size() > 1;
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ASSERT_TRUE(left) << "the killed replacement left its new file";
-    const std::string killed = folder.Names().front();
-    EXPECT_TRUE(killed.starts_with(".doc.kestoed-save-")) << killed;
+    });
+    EXPECT_TRUE(killed.starts_with(".doc.kestoed-save-")) << "the killed replacement left its new file: " << killed;
 
     // One that a running save holds, a backup of an in-place save, and others' files.
     const std::string held = ".doc.kestoed-save-HELDHELD", backup = ".doc.kestoed-backup-ABCDEFGH";
@@ -349,23 +333,7 @@ TEST(ReplacingFile, IsAStreamLikeAnyOther) {
         SCOPED_TRACE(name);
         TReplacingFile s(folder.Path(name));
         EXPECT_EQ(s.InPlace(), name == "doc");
-        const char data[] = "0123456789";
-        s.WriteBuffer(data, 10);
-        EXPECT_EQ(s.Size(), 10);
-        EXPECT_EQ(s.Seek(-4, soEnd), 6);
-        char buf[8] = {};
-        EXPECT_EQ(s.Read(buf, 8), 4);  // short only at the end
-        EXPECT_EQ(std::string(buf, 4), "6789");
-        EXPECT_EQ(s.Read(buf, 8), 0);
-        s.SetSize(3);
-        EXPECT_EQ(s.Size(), 3);
-        s.SetPosition(5);  // writing past the end fills the gap with zeros
-        s.WriteBuffer("x", 1);
-        s.SetSize(8);  // and so does growing
-        s.SetPosition(0);
-        char all[8] = {};
-        s.ReadBuffer(all, 8);
-        EXPECT_EQ(std::string(all, 8), std::string("012\0\0x\0\0", 8));
+        test::ExerciseStream(s);
         s.Commit();
         EXPECT_EQ(folder.Read(name), std::string("012\0\0x\0\0", 8));
     }

@@ -9,6 +9,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
+#include "support/StreamChecks.h"
 
 namespace kesto {
 namespace {
@@ -26,39 +27,15 @@ private:
     std::filesystem::path fPath;
 };
 
-// The behaviour every stream shares, run on memory and on a file.
-void ExerciseStream(TStream& s) {
-    const char data[] = "0123456789";
-    s.WriteBuffer(data, 10);
-    EXPECT_EQ(s.Size(), 10);
-    EXPECT_EQ(s.Position(), 10);
-    EXPECT_EQ(s.Seek(-4, soEnd), 6);
-    char buf[8] = {};
-    EXPECT_EQ(s.Read(buf, 8), 4);  // short only at the end
-    EXPECT_EQ(std::string(buf, 4), "6789");
-    EXPECT_EQ(s.Read(buf, 8), 0);
-    s.SetPosition(2);
-    EXPECT_THROW(s.ReadBuffer(buf, 9), EReadError);
-    s.SetSize(3);
-    EXPECT_EQ(s.Size(), 3);
-    EXPECT_LE(s.Position(), 3);
-    s.SetPosition(5);  // writing past the end fills the gap with zeros
-    s.WriteBuffer("x", 1);
-    s.SetPosition(0);
-    char all[6] = {};
-    s.ReadBuffer(all, 6);
-    EXPECT_EQ(std::string(all, 6), std::string("012\0\0x", 6));
-}
-
 TEST(Streams, MemoryStream) {
     TMemoryStream s;
-    ExerciseStream(s);
+    test::ExerciseStream(s);
 }
 
 TEST(Streams, FileStream) {
     TempDir dir;
     TFileStream s(dir.File("a.bin"), fmCreate);
-    ExerciseStream(s);
+    test::ExerciseStream(s);
 }
 
 TEST(Streams, FileRoundTripThroughMemoryStreams) {

@@ -376,21 +376,12 @@ TEST(LoadSave, ProgressFollowsTheClock) {
     list.SaveToStream(out, true, false, false, psbLF, progress, 0);
     EXPECT_EQ(reports, 1);  // only the final report: no time passed while saving
     EXPECT_EQ(list.fSavePosition, list.Count());
-}
 
-TEST(LoadSave, ProgressThatSaysStopEndsTheLoadThere) {
-    std::string bytes;
-    for (int i = 0; i < 1000; ++i) bytes += "x\n";
-    TManualClock clock(1000);
-    TParagraphsList list;
-    int reports = 0;
-    const TListProgressEvent stop = [&](TParagraphsList&) {
-        ++reports;
-        return false;
-    };
-    TMemoryStream stream = StreamOf(bytes);
-    TkpsLineBreak lineBreak = psbCRLF;
-    list.LoadFromStream(stream, true, 0, false, lineBreak, stop, 0);
+    // A report that says stop ends the load there, the list whole.
+    reports = 0;
+    list.CleanUp();
+    stream.SetPosition(0);
+    list.LoadFromStream(stream, true, 0, false, lineBreak, [&](TParagraphsList& sender) { return !progress(sender); }, 0);
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(list.Count(), 17);  // the 16 read before the report, and the empty last one
     EXPECT_STORE_OK(list);
