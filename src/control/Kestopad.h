@@ -28,8 +28,8 @@
 
 namespace kesto {
 
-// The editor control: a windowed control that owns the text store, lays it out in lines and
-// (with the issues still to come) paints, scrolls and edits it.
+// The editor control: a windowed control that owns the text store, lays it out in lines,
+// paints, scrolls and edits it.
 class TKestopad : public TWinControl, public IParseHost, public IkpEditAction {
 public:
     explicit TKestopad(TComponent* AOwner = nullptr);
@@ -519,7 +519,7 @@ private:
     std::int32_t CappedLineHeight() const;
     void KeepLineHeightCapped();
     std::int32_t LayoutWidth() const;
-    // The horizontal start of a laid-out line, and the extra pixels of its stretched blanks.
+    // The horizontal start of a laid-out line.
     std::int32_t LineStartX(const LineInfo& Line) const;
     void InvalidateAll() {
         if (HasWindow()) Invalidate();
