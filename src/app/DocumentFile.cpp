@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ReplacingFile.h"
 #include "platform/Encoding.h"
 #include "platform/Exceptions.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Streams.h"
 #include "platform/Utf16.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ReplacingFile.h"
 #include "control/Kestopad.h"
+#include "platform/ReplacingFile.h"
 
 namespace kesto::app {
 

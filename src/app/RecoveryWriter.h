@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/RecoveryFile.h"
-#include "app/ReplacingFile.h"
 #include "control/Kestopad.h"
+#include "platform/ReplacingFile.h"
 
 namespace kesto::app {
 

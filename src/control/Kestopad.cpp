@@ -116,8 +116,7 @@ bool TKestopad::RestartView() {
     UpdateHScrollBar();
     if (!*alive) return false;
     SetCaretWidth(fAutoCaretWidth ? 0 : fCaretWidth);
-    Fire(OnVScroll, this);
-    return *alive;
+    return Fire(OnVScroll, this);
 }
 
 void TKestopad::DestroyWindowHandle() {

@@ -28,8 +28,8 @@
 
 namespace kesto {
 
-// The editor control: a windowed control that owns the text store, lays it out in lines and
-// (with the issues still to come) paints, scrolls and edits it.
+// The editor control: a windowed control that owns the text store, lays it out in lines,
+// paints, scrolls and edits it.
 class TKestopad : public TWinControl, public IParseHost, public IkpEditAction {
 public:
     explicit TKestopad(TComponent* AOwner = nullptr);
@@ -76,9 +76,10 @@ public:
     virtual void LoadFromStream(TStream& Stream, bool Ascii);
     virtual void SaveToStream(TStream& Stream, bool Ascii);
     // The same in any text form. Exact keeps the text as the stream or store has it: no
-    // trailing blanks dropped, whatever the options say (copies).
-    void LoadText(TStream& Stream, TTextForm Form, bool Exact);
-    void SaveText(TStream& Stream, TTextForm Form, bool Exact);
+    // trailing blanks dropped, whatever the options say (copies). Both answer whether the
+    // control survived its handlers.
+    bool LoadText(TStream& Stream, TTextForm Form, bool Exact);
+    bool SaveText(TStream& Stream, TTextForm Form, bool Exact);
     // The text as string lists: one string per paragraph, and one per display line.
     TKestoParaStrings& Paragraphs() { return *fPars; }
     TKestoLinesStrings& Lines() { return *fLines; }
@@ -466,12 +467,14 @@ private:
 
     bool HasWindow() const { return fLineBmp != nullptr; }
     // Calls an event handler through a copy, so a handler that destroys the control (and
-    // with it the handler) still returns safely.
+    // with it the handler) still returns safely; answers whether the control survived.
     template <typename Handler, typename... Args>
-    static void Fire(const Handler& handler, Args&&... args) {
-        if (!handler) return;
+    bool Fire(const Handler& handler, Args&&... args) {
+        if (!handler) return true;
+        const std::shared_ptr<bool> alive = fAlive;
         const Handler running = handler;
         running(std::forward<Args>(args)...);
+        return *alive;
     }
     void Dispatch(TMessage& Msg);
     // Painting: the lines the update area shows, each composed in the line bitmap.
@@ -516,7 +519,7 @@ private:
     std::int32_t CappedLineHeight() const;
     void KeepLineHeightCapped();
     std::int32_t LayoutWidth() const;
-    // The horizontal start of a laid-out line, and the extra pixels of its stretched blanks.
+    // The horizontal start of a laid-out line.
     std::int32_t LineStartX(const LineInfo& Line) const;
     void InvalidateAll() {
         if (HasWindow()) Invalidate();

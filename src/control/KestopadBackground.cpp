@@ -44,8 +44,7 @@ void TKestopad::FormatStep() {
     FormatParsUntil(list.fUpdateStartPar, list.fUpdateStopPar, false, false, GetTickCount() + kStepMilliseconds);
     if (!*alive) return;
     if (OnProgress && ProgressDue()) {
-        Fire(OnProgress, this);
-        if (!*alive) return;
+        if (!Fire(OnProgress, this)) return;
     }
     if (list.HasPending())
         SignalFormatThread();

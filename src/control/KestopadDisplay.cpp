@@ -3,7 +3,6 @@
 
 #include "control/Kestopad.h"
 #include "control/LineWalker.h"
-#include "textstore/StyleCodes.h"
 
 namespace kesto {
 
@@ -25,8 +24,7 @@ std::int32_t TKestopad::LineX(ParInfo* Par, const LineInfo& Line, std::int32_t O
     if (canvas == nullptr) return startX;
     const bool stretched = fJustified && Line.JustifyStart < Line.Stop;
     const std::int32_t extra = stretched ? LayoutWidth() - fLeftMargin - fRightMargin - Line.LineWidth : 0;
-    TLineWalker walker(*this, canvas, Par, Line, startX, extra, stretched ? Line.Spaces : 0, fTabStops, fSpaceWidth,
-                       StaticFormat());
+    TLineWalker walker(*this, canvas, Par, Line, startX, extra, stretched ? Line.Spaces : 0);
     return walker.XAt(Offset);
 }
 
@@ -44,8 +42,7 @@ void TKestopad::NavSetDisplayX(TKestoNavigator& Nav, std::int32_t X) {
     }
     const bool stretched = fJustified && line.JustifyStart < line.Stop;
     const std::int32_t extra = stretched ? LayoutWidth() - fLeftMargin - fRightMargin - line.LineWidth : 0;
-    TLineWalker walker(*this, canvas, par, line, LineStartX(line), extra, stretched ? line.Spaces : 0, fTabStops,
-                       fSpaceWidth, StaticFormat());
+    TLineWalker walker(*this, canvas, par, line, LineStartX(line), extra, stretched ? line.Spaces : 0);
     Nav.SetCol(walker.OffsetAt(X) - line.Start);
 }
 
@@ -55,7 +52,7 @@ std::int32_t TKestopad::NavDisplayWidth(TKestoNavigator& Nav) {
     TCanvas* canvas = MeasuringCanvas();
     if (canvas == nullptr || offset >= ParGetLength(par)) return 0;
     const LineInfo line = Nav.NavLines().Get(Nav.ParLine());
-    TLineWalker walker(*this, canvas, par, line, 0, 0, 0, fTabStops, fSpaceWidth, StaticFormat());
+    TLineWalker walker(*this, canvas, par, line, 0, 0, 0);
     return walker.WidthAt(offset);
 }
 

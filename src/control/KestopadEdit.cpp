@@ -7,14 +7,13 @@
 #include "control/ScopeGuards.h"
 #include "formatting/Parsing.h"
 #include "formatting/ReparseStretch.h"
+#include "platform/Utf16.h"
 #include "textstore/NavigatorEdits.h"
 #include "textstore/StyleCodes.h"
 
 namespace kesto {
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // Made by parsing: active and content-dependent.
 bool IsKeyRecord(const DynInfoRec& rec) { return (rec.DynStyle & 0xC0) == 0xC0; }
@@ -40,11 +39,7 @@ TDynInfoArray RecordsBetween(const ParInfo* par, std::int32_t from, std::int32_t
 }  // namespace
 
 void TKestopad::SetSelTextBuf(const char16_t* t) {
-    const auto alive = fAlive;
-    Fire(OnBeforeChange, this, t);
-    if (!*alive) return;
-    fNotifyList.NotifyAll(this, {kpeBeforeChange});
-    if (!*alive) return;
+    if (!Fire(OnBeforeChange, this, t) || !fNotifyList.NotifyAll(this, {kpeBeforeChange})) return;
     ReplaceSelection(t, false);
 }
 
@@ -153,8 +148,7 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
         if (OnParse) {
             startPar->ParState.Exclude(kppFormatted);
             const TRaisedCount lock(fLockedCount, fAlive);
-            Fire(OnParse, this, fSelStart->Pos(), fSelStop->Pos());
-            if (!*alive) return 0;
+            if (!Fire(OnParse, this, fSelStart->Pos(), fSelStop->Pos())) return 0;
             startPar = fSelStart->Par();
         }
         if (fLockedCount > 0) {

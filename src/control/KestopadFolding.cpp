@@ -57,7 +57,6 @@ void FoldEverything(TParagraphsList& list, TKestoNavigator& work, bool Fold, boo
 }  // namespace
 
 bool TKestopad::Folding(const std::function<bool()>& Change) {
-    const auto alive = fAlive;
     TParagraphsList& list = *fParagraphs;
     bool answer = false;
     if (!EditLocked([&] {

@@ -3,6 +3,7 @@
 
 #include "control/Kestopad.h"
 #include "control/KeyText.h"
+#include "control/TabStops.h"
 #include "textstore/StyleCodes.h"
 
 namespace kesto {
@@ -29,7 +30,7 @@ bool TKestopad::LayOutPars(std::int32_t From, std::int32_t To) {
 std::int32_t TKestopad::CaretColumn() {
     std::int64_t column = ColumnsBefore(fcp->ParNumber(), fcp->ParOffset());
     for (const char16_t c : fExtraCols)
-        column = c == u'\t' && fTabStops > 0 ? (column / fTabStops + 1) * fTabStops : column + 1;
+        column = c == u'\t' ? NextTabColumn(column, fTabStops) : column + 1;
     return static_cast<std::int32_t>(std::min<std::int64_t>(column, kMaxExtraColumns));
 }
 
@@ -139,7 +140,7 @@ void TKestopad::NavigationKey(std::uint16_t& Key, TShiftState Shift) {
                 CopyToClipboard();
             } else if (fOptions.Contains(kpoInsertKeyActive)) {
                 SetOverwrite(!fOverwrite);
-                Fire(OnStyleChange, this);
+                if (!Fire(OnStyleChange, this)) return;
             }
             if (*alive) ScrollInView();
             return;
@@ -181,7 +182,7 @@ bool TKestopad::HorizontalTarget(std::uint16_t Key, TShiftState Shift, TKestoNav
                 const ParInfo* before = t.Par();
                 o = ParGetLength(before);
                 if (fOptions.Contains(kpoDiscardTrailingSpaces))
-                    while (o > 0 && IsBlankChar(before->ParText[o - 1])) --o;
+                    while (o > 0 && IsBlank(before->ParText[o - 1])) --o;
             }
             t.SetParOffset(o);
         }
@@ -223,7 +224,7 @@ bool TKestopad::HorizontalTarget(std::uint16_t Key, TShiftState Shift, TKestoNav
     while (codes && o < length && IsFormatCode(par->ParText[o])) ++o;
     if (fOptions.Contains(kpoDiscardTrailingSpaces) && !fBlockSelection) {
         std::int32_t blanks = o;
-        while (blanks < length && IsBlankChar(par->ParText[blanks])) ++blanks;
+        while (blanks < length && IsBlank(par->ParText[blanks])) ++blanks;
         if (blanks >= length) o = blanks;
     }
     if (o < length) {

@@ -4,6 +4,7 @@
 #include "control/Kestopad.h"
 #include "control/KeyText.h"
 #include "control/ScopeGuards.h"
+#include "control/TabStops.h"
 #include "textstore/StyleCodes.h"
 
 namespace kesto {
@@ -12,7 +13,7 @@ namespace {
 
 std::u16string LeadingBlanks(const std::u16string& Line) {
     std::size_t n = 0;
-    while (n < Line.size() && IsBlankChar(Line[n])) ++n;
+    while (n < Line.size() && IsBlank(Line[n])) ++n;
     return Line.substr(0, n);
 }
 
@@ -350,11 +351,10 @@ void TKestopad::EnterKey() {
     if (fOptions.Contains(kpoDiscardTrailingSpaces) && fcp->ParOffset() >= ParGetLength(fcp->Par())) {
         TypeText(u"\r\n");
         if (!*alive) return;
-        std::u16string blanks;
-        for (const char16_t c : indent)
-            blanks.append(c == u'\t' && fTabStops > 0 ? static_cast<std::size_t>(fTabStops) : 1, u' ');
-        if (fTabStops <= 0) blanks.assign(indent.size(), u' ');
-        AddTypedExtraCols(blanks);
+        // The indentation's columns as blanks, its tabs reaching their stops.
+        std::int64_t columns = 0;
+        for (const char16_t c : indent) columns = c == u'\t' ? NextTabColumn(columns, fTabStops) : columns + 1;
+        AddTypedExtraCols(std::u16string(static_cast<std::size_t>(std::min<std::int64_t>(columns, kMaxExtraColumns)), u' '));
         return;
     }
     TypeText(u"\r\n" + indent);
@@ -390,8 +390,8 @@ std::u16string TKestopad::SmartTabText() {
         if (ColumnsBefore(p, length) <= a) continue;
         // The next word start of the line above.
         std::int32_t o = ColumnToOffset(p, a);
-        while (o < length && !IsBlankChar(par->ParText[o])) ++o;
-        while (o < length && IsBlankChar(par->ParText[o])) ++o;
+        while (o < length && !IsBlank(par->ParText[o])) ++o;
+        while (o < length && IsBlank(par->ParText[o])) ++o;
         return std::u16string(static_cast<std::size_t>(std::max(ColumnsBefore(p, o) - a, 0)), u' ');
     }
     return {};

@@ -98,7 +98,7 @@ void TKestopad::FormatParagraph(TCanvas* Canvas, bool SetupFontFirst, std::int32
             view.Put(0, line);
         }
     } else {
-        TLayoutScan scan(*this, Canvas, Par, ParNb, Width);
+        TLayoutScan scan(*this, Canvas, Par, Width);
         scan.Run(SetupFontFirst, Complete, LineCount, LineDelta, LastLine, FirstLine);
     }
     list.AddHiddenLines(ParNb, ParHiddenLines(Par) - hiddenBefore);
@@ -144,8 +144,7 @@ void TKestopad::FormatParsUntil(std::int32_t StartPar, std::int32_t StopPar, boo
             continue;
         }
         if (progress && ProgressDue()) {
-            Fire(OnProgress, this);
-            if (!*alive) return;
+            if (!Fire(OnProgress, this)) return;
             fLayoutExt = -1;  // the handler may have used the canvas
         }
         if (parseEach) {

@@ -3,32 +3,22 @@
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
+#include "platform/Utf16.h"
 #include "textstore/StyleCodes.h"
 
 namespace kesto {
 
-namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-// Thrown through the store by a progress report whose handler destroyed the control.
-struct TControlDestroyed {};
-
-}  // namespace
-
 TListProgressEvent TKestopad::ProgressReporter() {
     if (!OnProgress) return {};
-    return [this, alive = fAlive](TParagraphsList&) {
-        Fire(OnProgress, this);
-        if (!*alive) throw TControlDestroyed{};
-    };
+    // A handler that destroys the control stops the store where it is.
+    return [this](TParagraphsList&) { return Fire(OnProgress, this); };
 }
 
 void TKestopad::LoadFromStream(TStream& Stream, bool Ascii) { LoadText(Stream, Ascii ? tfBytes : tfUtf16, false); }
 
 void TKestopad::SaveToStream(TStream& Stream, bool Ascii) { SaveText(Stream, Ascii ? tfBytes : tfUtf16, false); }
 
-void TKestopad::LoadText(TStream& Stream, TTextForm Form, bool Exact) {
+bool TKestopad::LoadText(TStream& Stream, TTextForm Form, bool Exact) {
     const std::shared_ptr<TParagraphsList> keep = fParagraphs;  // the store outlives a handler's destruction
     TParagraphsList& list = *keep;
     const auto alive = fAlive;
@@ -82,36 +72,35 @@ void TKestopad::LoadText(TStream& Stream, TTextForm Form, bool Exact) {
         {
             const TRaisedFlag loading(fLoadingContent, fAlive);
             TkpsLineBreak lineBreak = static_cast<TkpsLineBreak>(LineBreak);
-            fLastLoad = list.LoadFromStream(Stream, Form, fNullReplacement, !Exact && fOptions.Contains(kpoDiscardTrailingSpaces),
-                                            lineBreak, ProgressReporter(), static_cast<std::int32_t>(ProgressInterval));
+            const TLoadReport report =
+                list.LoadFromStream(Stream, Form, fNullReplacement, !Exact && fOptions.Contains(kpoDiscardTrailingSpaces), lineBreak,
+                                    ProgressReporter(), static_cast<std::int32_t>(ProgressInterval));
+            if (!*alive) return false;
+            fLastLoad = report;
             if (fOptions.Contains(kpoAutoLineBreak)) LineBreak = static_cast<TKestoLineBreak>(lineBreak);
         }
-        Fire(OnParse, this, 0, list.fTextLen);
-        if (!*alive) return;
-    } catch (const TControlDestroyed&) {
-        return;
+        if (!Fire(OnParse, this, 0, list.fTextLen)) return false;
     } catch (...) {
         if (*alive) finish();
         throw;
     }
     finish();
-    if (!*alive) return;
-    Fire(OnProgress, this);
-    if (!*alive) return;
+    if (!*alive || !Fire(OnProgress, this)) return false;
     Change();
+    return *alive;
 }
 
-void TKestopad::SaveText(TStream& Stream, TTextForm Form, bool Exact) {
+bool TKestopad::SaveText(TStream& Stream, TTextForm Form, bool Exact) {
     const std::shared_ptr<TParagraphsList> keep = fParagraphs;
+    const auto alive = fAlive;
     const TRaisedFlag saving(fSavingContent, fAlive);
-    try {
-        // The edits took out the stray pairs they made; the codes a file came with stay.
-        fLastSave = keep->SaveToStream(Stream, Form, false,
-                                       !Exact && fOptions.Contains(kpoDiscardTrailingSpaces),
-                                       static_cast<TkpsLineBreak>(LineBreak), ProgressReporter(),
-                                       static_cast<std::int32_t>(ProgressInterval));
-    } catch (const TControlDestroyed&) {
-    }
+    // The edits took out the stray pairs they made; the codes a file came with stay.
+    const TSaveReport report = keep->SaveToStream(Stream, Form, false, !Exact && fOptions.Contains(kpoDiscardTrailingSpaces),
+                                                  static_cast<TkpsLineBreak>(LineBreak), ProgressReporter(),
+                                                  static_cast<std::int32_t>(ProgressInterval));
+    if (!*alive) return false;
+    fLastSave = report;
+    return true;
 }
 
 void TKestopad::SetNullReplacement(char16_t v) {

@@ -2,6 +2,7 @@
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
+#include "control/TabStops.h"
 
 namespace kesto {
 
@@ -9,8 +10,7 @@ void TKestopad::WndProc(TMessage& Msg) {
     // A listener or handler may destroy the control: past that point nothing of it is touched.
     const std::shared_ptr<bool> alive = fAlive;
     WinMsg = Msg;
-    if (!fMsgList.Empty()) fMsgList.NotifyAll(this, {kpeMessage});
-    if (!*alive) return;
+    if (!fMsgList.Empty() && !fMsgList.NotifyAll(this, {kpeMessage})) return;
     if (WinMsg.Result == 127)
         Msg.Result = 127;  // a listener took the message over
     else
@@ -110,8 +110,7 @@ void TKestopad::EditMessage(TMessage& Msg) {
 
 void TKestopad::Change() {
     const std::shared_ptr<bool> alive = fAlive;
-    fNotifyList.NotifyAll(this, {kpeChange});
-    if (!*alive) return;
+    if (!fNotifyList.NotifyAll(this, {kpeChange})) return;
     if (!fMsgList.Empty()) Perform(CM_TEXTCHANGED);  // so message listeners see it
     if (*alive) Fire(OnChange, this);
 }
@@ -199,9 +198,9 @@ void TKestopad::UpdateCaret(bool RecreateCaret) {
     for (char16_t c : fExtraCols) {
         if (c == u' ') {
             x += fSpaceWidth;
-        } else if (c == u'\t' && fTabStops != 0) {
-            const std::int32_t step = std::max(1, fTabStops > 0 ? fTabStops * fSpaceWidth : -fTabStops);
-            x = step * ((x + fDisplayLeft - fLeftMargin) / step + 1) + fLeftMargin - fDisplayLeft;
+        } else if (c == u'\t') {
+            const std::int32_t lineStart = fLeftMargin - fDisplayLeft;
+            x = lineStart + NextTabX(x - lineStart, fTabStops, fSpaceWidth);
         }
     }
     fCaretX = x;
@@ -217,13 +216,11 @@ void TKestopad::UpdateCaret(bool RecreateCaret) {
     TkpEvents events;
     if (fcp->Pos() != fsPos || fExtraCols != fsExtraCols) {
         events.Include(kpeSelMove);
-        Fire(OnSelMove, this);
-        if (!*alive) return;
+        if (!Fire(OnSelMove, this)) return;
     }
     if (style != fsStyle) {
         events.Include(kpeStyleChange);
-        Fire(OnStyleChange, this);
-        if (!*alive) return;
+        if (!Fire(OnStyleChange, this)) return;
     }
     fsPos = fcp->Pos();
     fsStyle = style;

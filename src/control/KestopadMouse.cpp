@@ -444,10 +444,8 @@ bool TKestopad::ContextClick(TMouseButton Button) {
     if (fMouseNav->Pos() >= CharCount()) return true;
     const DynInfoRec attr = fMouseNav->DynAttr();
     if (!attr.IsActive() || attr.Context == 0) return true;
-    const auto alive = fAlive;
     LastContext = attr.Context;
-    fNotifyList.NotifyAll(this, {Button == mbRight ? kpeRightContext : kpeContext});
-    if (!*alive) return false;
+    if (!fNotifyList.NotifyAll(this, {Button == mbRight ? kpeRightContext : kpeContext})) return false;
     if (OnContext) {
         // The run of text under the attribute: from its record to the next one.
         ftmpnav1->Assign(*fMouseNav);
@@ -455,8 +453,7 @@ bool TKestopad::ContextClick(TMouseButton Button) {
         ftmpnav1->Assign(*fMouseNav);
         const std::int32_t stop =
             ftmpnav1->ForwardToDyn(std::numeric_limits<std::int32_t>::max()) ? ftmpnav1->Pos() : CharCount();
-        Fire(OnContext, this, attr.Context, start, stop);
-        if (!*alive) return false;
+        if (!Fire(OnContext, this, attr.Context, start, stop)) return false;
     }
     return LastContext != 0;
 }

@@ -5,7 +5,7 @@
 
 #include "control/Kestopad.h"
 #include "control/LinePainter.h"
-#include "textstore/LinesList.h"
+#include "control/VisibleLines.h"
 
 namespace kesto {
 
@@ -84,7 +84,6 @@ bool TKestopad::LayOutShownLines(const TRect& Update, bool& CaretLaidOut) {
 }
 
 void TKestopad::PaintArea(TCanvas& Dc, const TRect& Update) {
-    TParagraphsList& list = *fParagraphs;
     const std::int32_t h = std::max(1, fLineHeight);
     const bool usePicture = UsesPicture();
     const std::int64_t first = std::max<std::int64_t>(0, (std::int64_t{fTopOrigin} + Update.Top) / h);
@@ -94,22 +93,8 @@ void TKestopad::PaintArea(TCanvas& Dc, const TRect& Update) {
 
     std::int64_t y = first * h - fTopOrigin;
     if (first < VisibleLineCount()) {
-        TKestoNavigator nav(this);
-        nav.SetVisibleLineNumber(static_cast<std::int32_t>(first));
-        std::int32_t p = nav.ParNumber();
-        std::int32_t lineIndex = nav.ParLine();
-        for (std::int64_t i = first; i <= last && i < VisibleLineCount() && p < list.Count(); ++i, y += h) {
-            ParInfo* par = list.ParPtr(p);
-            const TLinesList lines(par);
-            const std::int32_t count = ParShownLines(par);
-            PaintScreenLine(Dc, p, par, lines.Get(lineIndex), lineIndex == lines.Count() - 1, static_cast<std::int32_t>(y),
-                            usePicture);
-            if (++lineIndex >= count) {
-                lineIndex = 0;
-                do ++p;
-                while (p < list.Count() && list.ParPtr(p)->ParState.Contains(kppHidden));
-            }
-        }
+        for (TVisibleLines line(*this, static_cast<std::int32_t>(first)); !line.AtEnd() && line.Line() <= last; line.Next(), y += h)
+            PaintScreenLine(Dc, line.ParNumber(), line.Par(), line.Info(), line.LastOfPar(), static_cast<std::int32_t>(y), usePicture);
     }
     if (y < Update.Bottom)
         PaintBackground(Dc, {Update.Left, static_cast<std::int32_t>(std::max<std::int64_t>(y, Update.Top)), Update.Right, Update.Bottom},
@@ -264,7 +249,6 @@ void TKestopad::PaintBackground(TCanvas& Dc, const TRect& Rect, TColor Colour, s
 }
 
 void TKestopad::DrawLines(std::int32_t StartLine, std::int32_t StopLine, TCanvas& Canvas, TPoint Pos, double VertSpacing) {
-    TParagraphsList& list = *fParagraphs;
     StartLine = std::max(StartLine, 0);
     StopLine = std::min(StopLine, VisibleLineCount() - 1);
     if (StopLine < StartLine) return;
@@ -275,24 +259,11 @@ void TKestopad::DrawLines(std::int32_t StartLine, std::int32_t StopLine, TCanvas
     const std::int32_t right = fW + Pos.X;
     const TRect clip{INT32_MIN / 2, INT32_MIN / 2, right, INT32_MAX / 2};
     Canvas.SetClipRect(&clip);
-    TKestoNavigator nav(this);
-    nav.SetVisibleLineNumber(StartLine);
-    std::int32_t p = nav.ParNumber();
-    std::int32_t lineIndex = nav.ParLine();
-    for (std::int32_t i = StartLine; i <= StopLine && p < list.Count(); ++i) {
-        ParInfo* par = list.ParPtr(p);
-        const TLinesList lines(par);
-        const std::int32_t count = ParShownLines(par);
-        const LineInfo line = lines.Get(lineIndex);
-        const auto y = static_cast<std::int32_t>(std::lround((i - StartLine) * VertSpacing)) + Pos.Y;
-        TLinePainter painter(*this, Canvas, par, line, lineIndex == lines.Count() - 1, LineStartX(line) + fDisplayLeft + Pos.X,
-                             y, right);
+    for (TVisibleLines line(*this, StartLine); !line.AtEnd() && line.Line() <= StopLine; line.Next()) {
+        const LineInfo info = line.Info();
+        const auto y = static_cast<std::int32_t>(std::lround((line.Line() - StartLine) * VertSpacing)) + Pos.Y;
+        TLinePainter painter(*this, Canvas, line.Par(), info, line.LastOfPar(), LineStartX(info) + fDisplayLeft + Pos.X, y, right);
         painter.Draw();
-        if (++lineIndex >= count) {
-            lineIndex = 0;
-            do ++p;
-            while (p < list.Count() && list.ParPtr(p)->ParState.Contains(kppHidden));
-        }
     }
     Canvas.SetClipRect(nullptr);
     fCanvas = saved;

@@ -85,7 +85,6 @@ void TKestopad::SetTopLeft(std::int32_t NewTopOrigin, std::int32_t NewLeftOrigin
     }
     if (!HasWindow() || events.Empty()) return;
 
-    const auto alive = fAlive;
     const bool user = fInternalScroll;
     // A smooth scroll whose planned end is still ahead counts as just ended.
     const bool repeated = user && fLastScrollTime &&
@@ -97,14 +96,8 @@ void TKestopad::SetTopLeft(std::int32_t NewTopOrigin, std::int32_t NewLeftOrigin
     if (user) fLastScrollTime = GetTickCount();
     if (dy != 0) fDisplayTop->SetVisibleLineNumber(std::max(0, fTopOrigin / height));
     if (fFocused && !fDisplayOnly) PlaceCaret();
-    if (events.Contains(kpeHScroll)) {
-        Fire(OnHScroll, this);
-        if (!*alive) return;
-    }
-    if (events.Contains(kpeVScroll)) {
-        Fire(OnVScroll, this);
-        if (!*alive) return;
-    }
+    if (events.Contains(kpeHScroll) && !Fire(OnHScroll, this)) return;
+    if (events.Contains(kpeVScroll) && !Fire(OnVScroll, this)) return;
     fNotifyList.NotifyAll(this, events);
 }
 

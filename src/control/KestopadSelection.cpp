@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "control/Kestopad.h"
+#include "control/TabStops.h"
 #include "platform/Numbers.h"
 #include "platform/Utf16.h"
 #include "textstore/StyleCodes.h"
@@ -261,8 +262,7 @@ std::int32_t TKestopad::ColumnToOffset(std::int32_t Par, std::int32_t Col) {
     std::int32_t n = 0;
     for (; n < length; ++n) {
         const char16_t c = par->ParText[n];
-        std::int64_t next = column + 1;
-        if (c == u'\t' && fTabStops > 0) next = (column / fTabStops + 1) * fTabStops;
+        std::int64_t next = c == u'\t' ? NextTabColumn(column, fTabStops) : column + 1;
         if (codes && IsFormatCode(c)) next = column;
         if (next > Col) break;
         column = next;
@@ -278,7 +278,7 @@ std::int32_t TKestopad::ColumnsBefore(std::int32_t Par, std::int32_t N) {
     for (std::int32_t i = 0; i < N; ++i) {
         const char16_t c = par->ParText[i];
         if (codes && IsFormatCode(c)) continue;
-        column = c == u'\t' && fTabStops > 0 ? (column / fTabStops + 1) * fTabStops : column + 1;
+        column = c == u'\t' ? NextTabColumn(column, fTabStops) : column + 1;
     }
     return static_cast<std::int32_t>(std::min<std::int64_t>(column, INT32_MAX));
 }

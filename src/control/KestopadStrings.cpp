@@ -23,7 +23,7 @@ void TKestopadStrings::Assign(const TStrings& Source) {
     TMemoryStream stream;
     if (const auto* view = dynamic_cast<const TKestopadStrings*>(&Source)) {
         if (&view->Memo == &Memo) return;
-        view->Memo.SaveText(stream, tfUtf16, true);
+        if (!view->Memo.SaveText(stream, tfUtf16, true)) return;
     } else {
         for (int i = 0; i < Source.Count(); ++i) {
             const std::u16string line = Source.Get(i) + u"\r\n";
@@ -76,7 +76,7 @@ void TKestopadStrings::LoadFromStream(TStream& Stream, std::optional<TEncoding> 
             const std::vector<std::uint8_t> bytes = ReadRest(source);
             const std::u16string text = found->Encoding.Decode(bytes, &valid);
             TPointerStream units(text.data(), static_cast<std::int64_t>(text.size() * 2));
-            Memo.LoadText(units, tfUtf16, false);
+            if (!Memo.LoadText(units, tfUtf16, false)) return;
             // The only fault of UTF-16 is a lone last byte.
             if (found->Encoding.Kind() == enBigEndianUnicode)
                 Memo.fLastLoad.OddByte = bytes.size() % 2 != 0;
@@ -96,21 +96,22 @@ void TKestopadStrings::SaveToStream(TStream& Stream, TEncoding Encoding) {
         const std::vector<std::uint8_t> mark = Encoding.Preamble();
         if (!mark.empty()) Stream.WriteBuffer(mark.data(), static_cast<std::int64_t>(mark.size()));
     }
+    bool survived = true;  // a handler may destroy the control, and this view with it
     switch (Encoding.Kind()) {
-        case enUnicode: Memo.SaveText(Stream, tfUtf16, false); break;
-        case enUTF8: Memo.SaveText(Stream, tfUtf8, false); break;
+        case enUnicode: survived = Memo.SaveText(Stream, tfUtf16, false); break;
+        case enUTF8: survived = Memo.SaveText(Stream, tfUtf8, false); break;
         case enANSI:
-        case enASCII: Memo.SaveText(Stream, tfBytes, false); break;
+        case enASCII: survived = Memo.SaveText(Stream, tfBytes, false); break;
         default: {
             TMemoryStream units;
-            Memo.SaveText(units, tfUtf16, false);
+            if (!Memo.SaveText(units, tfUtf16, false)) return;
             const std::u16string_view text(reinterpret_cast<const char16_t*>(units.Memory()),
                                            static_cast<std::size_t>(units.Size() / 2));
             const std::vector<std::uint8_t> bytes = Encoding.Encode(text);
             if (!bytes.empty()) Stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
         }
     }
-    Memo.Encoding = Encoding;
+    if (survived) Memo.Encoding = Encoding;
 }
 
 void TKestopadStrings::SaveToStream(TStream& Stream) { SaveToStream(Stream, Memo.Encoding); }

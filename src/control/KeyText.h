@@ -9,8 +9,6 @@ namespace kesto {
 
 // Characters as the keys step over them: a surrogate pair is one character, never split.
 
-constexpr bool IsBlankChar(char16_t c) { return c == u' ' || c == u'\t'; }
-
 // Code units of the character that ends at offset O of the paragraph (O > 0).
 inline std::int32_t UnitsBefore(const ParInfo* Par, std::int32_t O) {
     return O >= 2 && IsLowSurrogate(Par->ParText[O - 1]) && IsHighSurrogate(Par->ParText[O - 2]) ? 2 : 1;

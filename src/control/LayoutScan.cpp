@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "control/TabStops.h"
 #include "platform/Utf16.h"
-#include "textstore/StyleCodes.h"
 
 namespace kesto {
 
@@ -53,28 +53,25 @@ std::u16string_view TLayoutFont::Drawn(const char16_t* text, std::int32_t from, 
 
 // ---- TLayoutScan
 
-TLayoutScan::TLayoutScan(TKestopad& control, TCanvas* canvas, ParInfo* par, std::int32_t parNb, std::int32_t width)
+TLayoutScan::TLayoutScan(TKestopad& control, TCanvas* canvas, ParInfo* par, std::int32_t width)
     : fControl(control),
-      fCanvas(canvas),
       fFont(control, canvas),
       fPar(par),
-      fParNb(parNb),
       fWidth(width),
       fText(par->ParText),
       fLen(ParGetLength(par)),
-      fCodes(ParIsExtended(par) ? &par->ParExtra->DynCodes : nullptr),
-      fStaticFormat(control.StaticFormat()) {
+      fState{TStyleCursor(par, control.StaticFormat(), 0, {}), {}} {
     fW = WrapLimit();
 }
 
-std::int32_t TLayoutScan::WrapLimit() const {
+std::int32_t TLayoutScan::WrapLimit() {
     std::int32_t w;
     if (fPar->ParState.Contains(kppNoWrap)) {
         w = INT32_MAX;
     } else if (!fControl.fWordWrap && fControl.fAlignment == taLeftJustify) {
         w = INT32_MAX - std::max(0, fControl.fRightMargin);
     } else if (fControl.fColumnWrap > 0) {
-        const_cast<TLayoutScan*>(this)->fColumnMode = true;
+        fColumnMode = true;
         w = fControl.fColumnWrap;
     } else if (fControl.fColumnWrap < 0) {
         w = -fControl.fColumnWrap;
@@ -84,14 +81,7 @@ std::int32_t TLayoutScan::WrapLimit() const {
     return std::max(w, 1);
 }
 
-std::int32_t TLayoutScan::NextTab(std::int32_t x) const {
-    const std::int32_t t = fControl.fTabStops;
-    if (t == 0) return x;
-    const std::int32_t step = std::max(1, t > 0 ? t * fControl.fSpaceWidth : -t);
-    return (x / step + 1) * step;
-}
-
-bool TLayoutScan::IsCode(char16_t c) const { return fStaticFormat && IsFormatCode(c); }
+std::int32_t TLayoutScan::NextTab(std::int32_t x) const { return NextTabX(x, fControl.fTabStops, fControl.fSpaceWidth); }
 
 bool TLayoutScan::StartsInsideWord(std::int32_t start) const {
     if (start <= 0 || start > fLen) return false;
@@ -103,44 +93,29 @@ bool TLayoutScan::IsWrapChar(char16_t c) const {
     return fControl.fWordWrapChars.find(c) != std::u16string::npos;
 }
 
-std::int32_t TLayoutScan::CountBefore(std::int32_t offset) const {
-    if (fCodes == nullptr) return 0;
-    return static_cast<std::int32_t>(
-        std::lower_bound(fCodes->begin(), fCodes->end(), offset, [](const DynInfoRec& r, std::int32_t o) { return r.DynOffset < o; }) -
-        fCodes->begin());
-}
-
 void TLayoutScan::AdvanceDyn(std::int32_t index) {
-    if (index < fState.NextDyn) return;
-    const auto count = static_cast<std::int32_t>(fCodes->size());
-    while (fState.DynNb < count && (*fCodes)[static_cast<std::size_t>(fState.DynNb)].DynOffset <= index)
-        fState.Dyn = &(*fCodes)[static_cast<std::size_t>(fState.DynNb++)];
-    fState.NextDyn = fState.DynNb < count ? (*fCodes)[static_cast<std::size_t>(fState.DynNb)].DynOffset : INT32_MAX;
-    fState.Ext = fControl.AttrToExtFontStyles(fState.Style, fState.Dyn->DynStyle);
-    fFont.Select(fState.Ext, *fState.Dyn);
+    if (fState.Look.Reach(index)) Restyle();
 }
 
-void TLayoutScan::SetStatic(TFontStyles style) {
-    fState.Style = style;
-    fState.Ext = fControl.AttrToExtFontStyles(style, fState.Dyn->DynStyle);
-    fFont.Select(fState.Ext, *fState.Dyn);
+void TLayoutScan::PassCode(std::int32_t index) {
+    fState.Look.Pass(index);
+    Restyle();
+}
+
+void TLayoutScan::Restyle() {
+    fState.Ext = fControl.AttrToExtFontStyles(fState.Look.Style(), fState.Look.InForce().DynStyle);
+    fFont.Select(fState.Ext, fState.Look.InForce());
 }
 
 TStyleState TLayoutScan::StateAt(std::int32_t index, TStyleState state, std::int32_t fromIndex) const {
-    const auto count = fCodes != nullptr ? static_cast<std::int32_t>(fCodes->size()) : 0;
-    for (std::int32_t k = fromIndex; k <= index; ++k) {
-        while (state.DynNb < count && (*fCodes)[static_cast<std::size_t>(state.DynNb)].DynOffset <= k)
-            state.Dyn = &(*fCodes)[static_cast<std::size_t>(state.DynNb++)];
-        if (k < index && k < fLen && IsCode(fText[k])) ToggleStyleCode(state.Style, fText[k]);
-    }
-    state.NextDyn = state.DynNb < count ? (*fCodes)[static_cast<std::size_t>(state.DynNb)].DynOffset : INT32_MAX;
-    state.Ext = fControl.AttrToExtFontStyles(state.Style, state.Dyn->DynStyle);
+    state.Look.WalkTo(fromIndex, index);
+    state.Ext = fControl.AttrToExtFontStyles(state.Look.Style(), state.Look.InForce().DynStyle);
     return state;
 }
 
 void TLayoutScan::Restore(const TStyleState& state) {
     fState = state;
-    fFont.Select(state.Ext, *state.Dyn);
+    fFont.Select(state.Ext, state.Look.InForce());
 }
 
 // A line that is never justified: the last one of a paragraph, or one ending inside a word.
@@ -165,7 +140,7 @@ LineInfo* TLayoutScan::PreviousLine() {
 }
 
 bool TLayoutScan::CloseLine(LineInfo line) {
-    line.StartDynNb = static_cast<std::uint32_t>(CountBefore(line.Start));
+    line.StartDynNb = static_cast<std::uint32_t>(DynCountBefore(fPar, line.Start));
     line.Hidden = false;
     line.TotalColumns = line.Stop - line.Start;
     fNew.push_back(line);
@@ -179,7 +154,7 @@ bool TLayoutScan::CloseLine(LineInfo line) {
     while (fLastLine < n - 1 && fOld[static_cast<std::size_t>(fLastLine)].Stop < line.Stop) ++fLastLine;
     return fLastLine < n - 1 && line.Stop >= fControl.fParagraphs->fKeptBreaksFrom &&
            fOld[static_cast<std::size_t>(fLastLine)].Stop == line.Stop &&
-           fOld[static_cast<std::size_t>(fLastLine) + 1].StartAttrib == fState.Style;
+           fOld[static_cast<std::size_t>(fLastLine) + 1].StartAttrib == fState.Look.Style();
 }
 
 void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, std::int32_t& lineDelta,
@@ -202,28 +177,23 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
     // The state at the start of the first line re-laid out.
     const LineInfo& first = fOld[static_cast<std::size_t>(fFirstLine)];
     std::int32_t idx = first.Start;
-    fState.Style = first.StartAttrib;
-    fState.DynNb = static_cast<std::int32_t>(first.StartDynNb);
-    const auto count = fCodes != nullptr ? static_cast<std::int32_t>(fCodes->size()) : 0;
-    fState.DynNb = std::min(fState.DynNb, count);
-    fState.Dyn = fState.DynNb > 0 ? &(*fCodes)[static_cast<std::size_t>(fState.DynNb - 1)] : ParGetStartDyn(fPar);
-    fState.NextDyn = fState.DynNb < count ? (*fCodes)[static_cast<std::size_t>(fState.DynNb)].DynOffset : INT32_MAX;
-    fState.Ext = fControl.AttrToExtFontStyles(fState.Style, fState.Dyn->DynStyle);
+    fState.Look = TStyleCursor::AtLine(fPar, first, fControl.StaticFormat());
+    fState.Ext = fControl.AttrToExtFontStyles(fState.Look.Style(), fState.Look.InForce().DynStyle);
     if (setupFont)
-        fFont.Select(fState.Ext, *fState.Dyn);
+        fFont.Select(fState.Ext, fState.Look.InForce());
     else
-        fFont.Assume(fState.Ext, *fState.Dyn);
+        fFont.Assume(fState.Ext, fState.Look.InForce());
 
     std::int32_t x = 0;
     std::int32_t s = idx;                 // start of the line being built
-    TFontStyles lineStyle = fState.Style;  // static style at s
+    TFontStyles lineStyle = fState.Look.Style();  // static style at s
     std::int32_t justifyStart = s;
     std::int32_t blanks = 0;  // blanks since the justify start
     bool resynced = false;
     const auto startLine = [&](std::int32_t at) {
         s = at;
         x = 0;
-        lineStyle = fState.Style;
+        lineStyle = fState.Look.Style();
         justifyStart = at;
         blanks = 0;
     };
@@ -248,9 +218,7 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
                 justifyStart = idx;
                 anyBlank = true;
             } else if (IsCode(c)) {
-                TFontStyles style = fState.Style;
-                ToggleStyleCode(style, c);
-                SetStatic(style);
+                PassCode(idx);
             } else {
                 break;
             }
@@ -286,7 +254,7 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
         while (j < fLen) {
             const char16_t c = fText[j];
             if (c == u' ' || c == u'\t') break;
-            if (j >= fState.NextDyn) {
+            if (fState.Look.RecordDue(j)) {
                 ww += fFont.Measure(fText, piece, j);
                 piece = j;
                 check = piece + 256;
@@ -294,9 +262,7 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
             }
             if (IsCode(c)) {
                 ww += fFont.Measure(fText, piece, j);
-                TFontStyles style = fState.Style;
-                ToggleStyleCode(style, c);
-                SetStatic(style);
+                PassCode(j);
                 piece = ++j;
                 check = piece + 256;
                 continue;
@@ -384,9 +350,7 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
             if (c == u'\t') {
                 lastWidth = NextTab(w) - w;
             } else if (IsCode(c)) {
-                TFontStyles style = fState.Style;
-                ToggleStyleCode(style, c);
-                SetStatic(style);
+                PassCode(k);
                 lastWidth = 0;
             } else {
                 lastWidth = fFont.Measure(fText, k, k + lastUnits);
@@ -399,7 +363,7 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
                 break;
             }
         }
-        if (exceeded && taken > 1 && !(k < fLen && IsCode(fText[k])) && CountBefore(k) == CountBefore(k + 1)) {
+        if (exceeded && taken > 1 && !(k < fLen && IsCode(fText[k])) && DynCountBefore(fPar, k) == DynCountBefore(fPar, k + 1)) {
             k -= lastUnits;  // the character that overflowed goes to the next line
             w -= lastWidth;
         }
@@ -431,7 +395,7 @@ void TLayoutScan::Run(bool setupFont, bool complete, std::int32_t& lineCount, st
     all.insert(all.end(), fNew.begin(), fNew.end());
     for (std::int32_t i = fLastLine + 1; i < n; ++i) {
         LineInfo kept = fOld[static_cast<std::size_t>(i)];
-        kept.StartDynNb = static_cast<std::uint32_t>(CountBefore(kept.Start));  // records may have changed before it
+        kept.StartDynNb = static_cast<std::uint32_t>(DynCountBefore(fPar, kept.Start));  // records may have changed before it
         all.push_back(kept);
     }
     if (all.size() == 1 && !ParIsExtended(fPar)) {

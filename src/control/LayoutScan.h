@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/Kestopad.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto {
 
@@ -37,48 +38,44 @@ private:
 
 // The static and dynamic style at a place of a paragraph, and the extended style they make.
 struct TStyleState {
-    TFontStyles Style;
-    std::int32_t DynNb = 0;               // records passed
-    const DynInfoRec* Dyn = &NullDyn;     // record in force
-    std::int32_t NextDyn = INT32_MAX;     // offset of the next record
+    TStyleCursor Look;
     TFontStyles Ext;
 };
 
 // One run of FormatParagraph.
 class TLayoutScan {
 public:
-    TLayoutScan(TKestopad& control, TCanvas* canvas, ParInfo* par, std::int32_t parNb, std::int32_t width);
+    TLayoutScan(TKestopad& control, TCanvas* canvas, ParInfo* par, std::int32_t width);
 
     // Lays out from line firstLine; see TKestopad::FormatParagraph.
     void Run(bool setupFont, bool complete, std::int32_t& lineCount, std::int32_t& lineDelta, std::int32_t& lastLine,
              std::int32_t& firstLine);
 
 private:
-    std::int32_t WrapLimit() const;
+    std::int32_t WrapLimit();
     std::int32_t NextTab(std::int32_t x) const;
+    // The walk reaches character index: records starting there take effect.
     void AdvanceDyn(std::int32_t index);
-    void SetStatic(TFontStyles style);
+    // The walk passes the format code at index.
+    void PassCode(std::int32_t index);
+    // The extended style and the font after the look changed.
+    void Restyle();
     TStyleState StateAt(std::int32_t index, TStyleState from, std::int32_t fromIndex) const;
     void Restore(const TStyleState& state);
-    bool IsCode(char16_t c) const;
+    bool IsCode(char16_t c) const { return fState.Look.IsCode(c); }
     bool IsWrapChar(char16_t c) const;
     bool StartsInsideWord(std::int32_t start) const;
-    std::int32_t CountBefore(std::int32_t offset) const;
     // Appends a finished line; answers true when the old lines from here on are still valid.
     bool CloseLine(LineInfo line);
     LineInfo* PreviousLine();
     static LineInfo UnstretchedLine(std::int32_t start, std::int32_t stop, std::int32_t width, TFontStyles style);
 
     TKestopad& fControl;
-    TCanvas* fCanvas;
     TLayoutFont fFont;
     ParInfo* fPar;
-    std::int32_t fParNb;
     std::int32_t fWidth;
     const char16_t* fText;
     std::int32_t fLen;
-    const TDynInfoArray* fCodes;  // null for a compact paragraph
-    bool fStaticFormat;
     bool fColumnMode = false;
     std::int32_t fW = 1;
 

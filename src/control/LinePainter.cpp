@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "control/TabStops.h"
+
 namespace kesto {
 
 TLinePainter::TLinePainter(TKestopad& Control, TCanvas& Canvas, ParInfo* Par, const LineInfo& Line, bool LastLine,
@@ -16,50 +18,22 @@ TLinePainter::TLinePainter(TKestopad& Control, TCanvas& Canvas, ParInfo* Par, co
       fTop(Top),
       fRight(Right),
       fText(Par->ParText),
-      fRecords(Par, Line),
-      fStaticFormat(Control.StaticFormat()) {
+      fLook(TStyleCursor::AtLine(Par, Line, Control.StaticFormat())) {
     const TkpNonPrintChars shown = Control.ShowNonPrintChars();
     fShowBlanks = shown.Contains(kpNPSpace);
     fShowTabs = shown.Contains(kpNPTab);
     fShowReturn = shown.Contains(kpNPReturn);
     fSpread = TBlankSpread(Control.StretchOf(Line), Line.Spaces);
-    fStyle = Line.StartAttrib;
 }
 
 void TLinePainter::SelectRun() {
-    fExt = fControl.AttrToExtFontStyles(fStyle, fRecords.InForce().DynStyle);
+    fExt = fControl.AttrToExtFontStyles(fLook.Style(), fLook.InForce().DynStyle);
     TFontStyles font = fExt;
     font.Exclude(fsHighlight);
-    fFont.Select(font, fRecords.InForce());
+    fFont.Select(font, fLook.InForce());
 }
 
-TLinePainter::TRunColors TLinePainter::ColorsAt(bool selected) const {
-    TRunColors c;
-    const TColor parText = ParGetForegnd(fPar);
-    c.Text = parText != -1 ? parText : fControl.Font().Color();
-    if (fExt.Contains(fsHighlight)) {
-        c.Text = fControl.HighlightColor();
-        c.Back = fControl.HighlightBackgnd();
-    }
-    const DynInfoRec& dyn = fRecords.InForce();
-    if (dyn.IsActive() && (dyn.Foregnd != 0 || dyn.Backgnd != 0)) {
-        if (parText == -1 && IsColor(dyn.Foregnd)) c.Text = dyn.Foregnd;
-        const bool parBackKept = ParGetBackgnd(fPar) != -1 && fControl.Options().Contains(kpoKeepParBackgnd);
-        if (!parBackKept && IsColor(dyn.Backgnd)) c.Back = dyn.Backgnd;
-    }
-    if (selected) {
-        c.Text = fControl.SelTextColor();
-        c.Back = -1;  // the selection is filled already
-    }
-    return c;
-}
-
-std::int32_t TLinePainter::NextTab(std::int32_t x) const {
-    const std::int32_t stops = fControl.TabStops();
-    if (stops == 0) return x;
-    const std::int32_t step = std::max(1, stops > 0 ? stops * fControl.SpaceWidth() : -stops);
-    return (x / step + 1) * step;
-}
+TRunColors TLinePainter::ColorsAt(bool selected) const { return RunColors(fControl, fPar, fExt, fLook.InForce(), selected); }
 
 std::int32_t TLinePainter::Draw() {
     // Runs of several fonts share the line's baseline; the canvas may be the caller's.
@@ -76,31 +50,31 @@ std::int32_t TLinePainter::DrawText() {
     if (!fLastLine && !fShowBlanks)
         while (stop > fLine.Start && fText[stop - 1] == u' ') --stop;
 
-    fRecords.Pass(fLine.Start);
+    fLook.Reach(fLine.Start);
     SelectRun();
     fX = 0;
     OpenOrCloseWavy(fStartX);
     std::int32_t run = fLine.Start, runX = 0;
     bool more = true;
     for (std::int32_t k = fLine.Start; k < stop && more; ++k) {
-        if (fRecords.At(k)) {
+        if (fLook.RecordDue(k)) {
             // The run so far is drawn under the record it began with.
             more = DrawRun(run, runX, k);
-            fRecords.Pass(k);
+            fLook.Reach(k);
             run = k;
             runX = fX;
             SelectRun();
             OpenOrCloseWavy(fStartX + fX);
         }
         const char16_t c = fText[k];
-        if (more && (c == u'\t' || IsCode(c))) {
+        if (more && (c == u'\t' || fLook.IsCode(c))) {
             more = DrawRun(run, runX, k);
             if (c == u'\t') {
-                const std::int32_t tabStop = NextTab(fX);
+                const std::int32_t tabStop = NextTabX(fX, fControl.TabStops(), fControl.SpaceWidth());
                 DrawTab(k, tabStop);
                 fX = tabStop;
             } else {
-                ToggleStyleCode(fStyle, c);
+                fLook.Pass(k);
                 SelectRun();
                 OpenOrCloseWavy(fStartX + fX);
             }

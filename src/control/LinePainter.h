@@ -5,11 +5,10 @@
 #include "control/Kestopad.h"
 #include "control/LayoutScan.h"
 #include "control/LineWalker.h"
+#include "control/RunColors.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto {
-
-// Whether a colour is one to paint with: records say -1 for none, pens and settings clNone.
-constexpr bool IsColor(TColor c) { return c != -1 && c != clNone; }
 
 // Draws the text of one laid-out line onto a canvas, run by run, placing every piece where
 // the line walker measures it (so the caret stands where the glyphs are): runs end at
@@ -34,12 +33,7 @@ public:
     std::int32_t MarkWidth() const { return fMarkWidth; }
 
 private:
-    struct TRunColors {
-        TColor Text = clBlack;
-        TColor Back = -1;  // none: transparent
-    };
     std::int32_t DrawText();
-    bool IsCode(char16_t c) const { return fStaticFormat && IsFormatCode(c); }
     bool Selected(std::int32_t k) const { return k >= fSelFrom && k < fSelTo; }
     void SelectRun();
     TRunColors ColorsAt(bool selected) const;
@@ -49,7 +43,6 @@ private:
     void DrawTab(std::int32_t X, std::int32_t Stop);
     void OpenOrCloseWavy(std::int32_t X);
     void DrawWavy(std::int32_t X1, std::int32_t X2);
-    std::int32_t NextTab(std::int32_t x) const;
 
     TKestopad& fControl;
     TCanvas& fCanvas;
@@ -59,13 +52,11 @@ private:
     bool fLastLine;
     std::int32_t fStartX, fTop, fRight;
     const char16_t* fText;
-    TRecordCursor fRecords;
-    bool fStaticFormat;
+    TStyleCursor fLook;
     bool fShowBlanks, fShowTabs, fShowReturn;
     TBlankSpread fSpread;
     std::int32_t fSelFrom = 0, fSelTo = 0;
 
-    TFontStyles fStyle;
     TFontStyles fExt;
     std::int32_t fX = 0;  // from the line's start, as the walker counts
     bool fWavyOpen = false;

@@ -12,7 +12,7 @@ void TkpNotifyList::Remove(IkpsNotify* Listener) {
     if (fPassing == 0) Pack();
 }
 
-void TkpNotifyList::NotifyAll(TComponent* Sender, TkpEvents Events) {
+bool TkpNotifyList::NotifyAll(TComponent* Sender, TkpEvents Events) {
     // Ends the pass however the loop is left, unless a listener destroyed the list.
     struct TPass {
         TkpNotifyList& list;
@@ -25,8 +25,9 @@ void TkpNotifyList::NotifyAll(TComponent* Sender, TkpEvents Events) {
     const std::size_t count = fItems.size();  // those who join now are told next time
     for (std::size_t i = 0; i < count; ++i) {
         if (IkpsNotify* listener = fItems[i]) listener->Notify(Sender, Events);
-        if (!*pass.alive) return;
+        if (!*pass.alive) return false;
     }
+    return true;
 }
 
 }  // namespace kesto

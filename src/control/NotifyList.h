@@ -11,7 +11,8 @@ namespace kesto {
 // The listeners of a control, told in order. A listener may leave, or others join, while they
 // are being told: leaving writes nil, so no one is skipped and the pass never reads past the
 // end; the list is packed when the outermost pass ends, and those who joined are told next time.
-// A listener may even destroy the list's control: the pass then stops without touching it.
+// A listener may even destroy the list's control: the pass then stops without touching it,
+// and NotifyAll answers false.
 class TkpNotifyList {
 public:
     TkpNotifyList() = default;
@@ -25,7 +26,8 @@ public:
     bool Empty() const { return fItems.empty(); }
     IkpsNotify* Items(std::size_t Index) const { return fItems.at(Index); }
 
-    void NotifyAll(TComponent* Sender, TkpEvents Events);
+    // Answers whether the list, and with it its control, survived.
+    bool NotifyAll(TComponent* Sender, TkpEvents Events);
 
 private:
     void Pack();

@@ -8,6 +8,7 @@
 #include "formatting/ReparseStretch.h"
 #include "textstore/DynRange.h"
 #include "textstore/ParagraphsList.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto {
 
@@ -33,7 +34,6 @@ void ParseKeywords(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
     ParInfo* par = Start.Par();
     const std::int32_t parNb = Start.ParNumber();
     const std::int32_t len = ParGetLength(par);
-    const std::int32_t count = ParGetDynCount(par);
     const std::int32_t longest = keywords.LongestKeyword();
     // The search starts at the nearest point at or before Start that no keyword's place crosses:
     // what lies before it stays as parsed, and nothing found from there reaches back over it.
@@ -42,10 +42,8 @@ void ParseKeywords(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
     if (s1 <= s0) return;
     // Nothing to find when keywords are allowed nowhere from the search start to Stop.
     {
-        const std::int32_t idx = CountUpTo(par, s0);
-        const DynInfoRec& atStart = idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par);
-        const bool recordInside = idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= Stop.ParOffset();
-        if (!KeywordsAllowed(atStart, reset) && !recordInside) return;
+        const TRecordCursor records(par, DynCountUpTo(par, s0));
+        if (!KeywordsAllowed(records.InForce(), reset) && !records.Due(Stop.ParOffset())) return;
     }
     const auto n = static_cast<std::size_t>(s1 - s0);
 
@@ -58,11 +56,10 @@ void ParseKeywords(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
 
     // Where keywords are not allowed, the text is masked.
     {
-        std::int32_t idx = CountUpTo(par, s0);
-        bool allowed = KeywordsAllowed(idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par), reset);
+        TRecordCursor records(par, DynCountUpTo(par, s0));
+        bool allowed = KeywordsAllowed(records.InForce(), reset);
         for (std::size_t q = 0; q < n; ++q) {
-            while (idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= s0 + static_cast<std::int32_t>(q))
-                allowed = KeywordsAllowed(par->ParExtra->DynCodes[static_cast<std::size_t>(idx++)], reset);
+            if (records.PassUpTo(s0 + static_cast<std::int32_t>(q))) allowed = KeywordsAllowed(records.InForce(), reset);
             if (!allowed) {
                 plain[q] = kMask;
                 if (needUpper) upper[q] = kMask;
@@ -76,8 +73,8 @@ void ParseKeywords(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
     const auto commit = [&] {
         if (pending.empty()) return;
         for (const TMatch& m : pending) {
-            const std::int32_t before = CountUpTo(par, m.Offset);
-            const DynInfoRec& inForce = before > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(before - 1)] : *ParGetStartDyn(par);
+            const std::int32_t before = DynCountUpTo(par, m.Offset);
+            const DynInfoRec& inForce = DynInForce(par, before);
             // A keyword found again where its own record stands (ResetKeywords) takes that
             // record's place rather than nesting in it.
             const bool again = before > 0 && inForce.DynOffset == m.Offset && IsKeywordRecord(inForce) &&

@@ -2,7 +2,6 @@
 
 // What the two parsing passes share.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "formatting/KeyOptions.h"
@@ -39,21 +38,6 @@ inline void StepPast(TKestoNavigator& nav) {
 }
 
 inline bool IsDelimiter(const TByteSet& dels, char16_t c) { return dels.Contains(CharToAnsi(c)); }
-
-// The number of records at or before offset.
-inline std::int32_t CountUpTo(const ParInfo* par, std::int32_t offset) {
-    if (!ParIsExtended(par)) return 0;
-    const TDynInfoArray& codes = par->ParExtra->DynCodes;
-    return static_cast<std::int32_t>(
-        std::upper_bound(codes.begin(), codes.end(), offset, [](std::int32_t o, const DynInfoRec& r) { return o < r.DynOffset; }) -
-        codes.begin());
-}
-
-// The record in force at offset: the last one starting at or before it, else the start attribute.
-inline DynInfoRec& InForceAt(ParInfo* par, std::int32_t offset) {
-    const std::int32_t n = CountUpTo(par, offset);
-    return n > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(n - 1)] : *ParGetStartDyn(par);
-}
 
 // A record of a key opening level `level` over the key stack of inForce.
 inline DynInfoRec KeyedRecord(const DynInfoRec& inForce, int level, std::int16_t keyIndex, const TKeywordInfo& info) {

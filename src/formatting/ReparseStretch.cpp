@@ -4,6 +4,7 @@
 
 #include "formatting/KeywordIndex.h"
 #include "formatting/PassSupport.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto {
 
@@ -109,8 +110,8 @@ void WidenReparseStretch(IParseHost& host, TKestoNavigator& Start, TKestoNavigat
         return false;
     };
     std::int32_t a = places.FreeAtOrBefore(Start.ParOffset() - longest);
-    for (std::int32_t before; a > 0 && (before = CountUpTo(par, a - 1)) > 0;) {
-        const DynInfoRec& rec = par->ParExtra->DynCodes[static_cast<std::size_t>(before - 1)];
+    for (std::int32_t before; a > 0 && (before = DynCountUpTo(par, a - 1)) > 0;) {
+        const DynInfoRec& rec = DynInForce(par, before);
         if (!inKeywordItem(rec)) break;
         a = places.FreeAtOrBefore(rec.DynOffset);
     }

@@ -10,6 +10,7 @@
 #include "textstore/Navigator.h"
 #include "textstore/ParagraphsList.h"
 #include "textstore/SectionFolds.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto {
 
@@ -47,8 +48,8 @@ void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t
     if (!ParIsExtended(par)) return;
     TDynInfoArray& codes = par->ParExtra->DynCodes;
     // The records are sorted by offset: those in reach lie together.
-    const std::int32_t first = std::max(firstIndex, CountUpTo(par, from - 1));
-    const std::int32_t last = std::max(first, CountUpTo(par, to));
+    const std::int32_t first = std::max(firstIndex, DynCountUpTo(par, from - 1));
+    const std::int32_t last = std::max(first, DynCountUpTo(par, to));
     for (std::int32_t i = first; i < last; ++i)
         if (!IsFixedRecord(codes[static_cast<std::size_t>(i)])) UnfoldBeforeRemoving(list, {parNb, i});
     const auto begin = codes.begin() + first, end = codes.begin() + last;
@@ -244,20 +245,18 @@ TStartPlace FindOwnStart(IParseHost& host, TKestoNavigator& From, TKestoNavigato
         if (up == nullptr) up = host.GetUpText(par, parNb, ws, we - ws);
         return up;
     };
-    const std::int32_t count = ParGetDynCount(par);
-    std::int32_t idx = CountUpTo(par, ws);
-    bool allowed = StartKeysAllowed(idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par));
+    TRecordCursor records(par, DynCountUpTo(par, ws));
+    bool allowed = StartKeysAllowed(records.InForce());
     const std::int32_t last = to - ws;
     TByteSet firsts;  // what start keys begin with
     for (const StartStopInfo& key : keys.Keys())
         if (key.StartLen > 0) firsts.Include(CharToAnsi(key.StartKey.front()));
     const bool anyUpper = std::any_of(keys.Keys().begin(), keys.Keys().end(),
                                       [](const StartStopInfo& key) { return !key.Attributes.Options.Contains(woMatchCase); });
-    const auto nextRecord = [&] { return idx < count ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset - ws : last + 1; };
+    const auto nextRecord = [&] { return records.NextOffset() < INT32_MAX ? records.NextOffset() - ws : last + 1; };
     std::int32_t i = allowed ? 0 : nextRecord();
     while (i <= last) {
-        while (idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= ws + i)
-            allowed = StartKeysAllowed(par->ParExtra->DynCodes[static_cast<std::size_t>(idx++)]);
+        if (records.PassUpTo(ws + i)) allowed = StartKeysAllowed(records.InForce());
         if (!allowed) {
             i = std::max(i + 1, nextRecord());
             continue;
@@ -304,7 +303,7 @@ bool FindStartKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To
     }
     if (own.key < 0) return false;
     const StartStopInfo& key = keys.Key(own.key);
-    const DynInfoRec& inForce = InForceAt(par, own.at);
+    const DynInfoRec& inForce = DynInForceAt(par, own.at);
     DynInfoRec opening = KeyedRecord(inForce, DynSectionLevel(inForce) + 1, static_cast<std::int16_t>(own.key - 32768), key.Attributes);
     opening.StartKlen = KeyLength16(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
     opening.StopKLen = StopReach(key);
@@ -312,7 +311,7 @@ bool FindStartKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To
     RemoveParsedRecords(host.IParList(), From.ParNumber(), own.at, own.at + key.StartLen);
     ParMakeExtra(par);
     TDynInfoArray& codes = par->ParExtra->DynCodes;
-    codes.insert(codes.begin() + CountUpTo(par, own.at), opening);
+    codes.insert(codes.begin() + DynCountUpTo(par, own.at), opening);
     To.SetPos(par->StartOffset + own.at + key.StartLen);
     StepPast(To);
     return true;

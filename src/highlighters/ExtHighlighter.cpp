@@ -5,8 +5,10 @@
 #include "formatting/ParseHost.h"
 #include "formatting/PassSupport.h"
 #include "platform/Exceptions.h"
+#include "platform/Utf16.h"
 #include "textstore/CharClass.h"
 #include "textstore/ParagraphsList.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto {
 
@@ -173,7 +175,7 @@ bool TCustomExtHighlighter::PositionAllows(TWordOptions Options, const ParInfo* 
     if (Options.Contains(woStartPar)) return Offset == 0;
     if (Options.Contains(woFirstNonBlank)) {
         for (std::int32_t i = 0; i < Offset; ++i)
-            if (text[i] != u' ' && text[i] != u'\t') return false;
+            if (!IsBlank(text[i])) return false;
         return true;
     }
     if (Options.Contains(woFirstParWord)) {
@@ -208,7 +210,7 @@ bool TCustomExtHighlighter::FixRange(TKestoNavigator& /*Start*/, TKestoNavigator
     if (ParGetDynCount(par) > 0) {
         const DynInfoRec& first = par->ParExtra->DynCodes.front();
         const int level = DynSectionLevel(first);
-        if (stop < first.DynOffset && DynSectionLevel(InForceAt(par, stop)) < level && level >= 0) {
+        if (stop < first.DynOffset && DynSectionLevel(DynInForceAt(par, stop)) < level && level >= 0) {
             const std::int32_t k = first.KeyIndex[static_cast<std::size_t>(level)];
             TWordOptions options;
             if (k >= 0 && k - KeywordBase < fKeywords.Count() && k >= KeywordBase)
@@ -222,7 +224,7 @@ bool TCustomExtHighlighter::FixRange(TKestoNavigator& /*Start*/, TKestoNavigator
     if (used.Contains(woFirstParWord))
         while (word < len && IsDelimiter(par->ParText[word])) ++word;
     else
-        while (word < len && (par->ParText[word] == u' ' || par->ParText[word] == u'\t')) ++word;
+        while (word < len && IsBlank(par->ParText[word])) ++word;
     const bool widened = stop < word;
     if (widened) stop = word;
     if (stop != Stop.ParOffset()) {

@@ -10,6 +10,7 @@
 #include "highlighters/KeyLength.h"
 #include "textstore/DynRange.h"
 #include "textstore/ParagraphsList.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto {
 
@@ -68,17 +69,13 @@ void TCustomExtHighlighter::FindKeywords(TKestoNavigator& Start, TKestoNavigator
     if (index.Empty()) return;
     const auto& keys = fKeywords.KeyList();
     const std::int32_t ssBase = SSBaseIn(host);
-    const std::int32_t count = ParGetDynCount(par);
-    std::int32_t idx = CountUpTo(par, s0);
-    TItemInForce here = ItemInForce(idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par), ssBase);
+    TRecordCursor records(par, DynCountUpTo(par, s0));
+    TItemInForce here = ItemInForce(records.InForce(), ssBase);
     std::vector<std::pair<int, std::int32_t>>& places = fPlaces;  // keyword, offset
     places.clear();
     for (std::size_t q = 0; q < n; ++q) {
         const std::int32_t at = s0 + static_cast<std::int32_t>(q);
-        if (idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= at) {
-            while (idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= at) ++idx;
-            here = ItemInForce(par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)], ssBase);
-        }
+        if (records.PassUpTo(at)) here = ItemInForce(records.InForce(), ssBase);
         const std::uint8_t c = CharToAnsi(plain[q]);
         const bool startsAnywhere = index.MayStartAnywhere(c);
         if (!startsAnywhere && !index.MayStartWord(c)) continue;

@@ -7,6 +7,7 @@
 #include "highlighters/ExtHighlighter.h"
 #include "highlighters/KeyLength.h"
 #include "textstore/ParagraphsList.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto {
 
@@ -38,7 +39,7 @@ bool TCustomExtHighlighter::FindStart(TKestoNavigator& From, TKestoNavigator& To
     TParagraphsList& list = ParseHostOf(From).IParList();
     ParInfo* par = From.Par();
     const std::int32_t P = match.At;
-    DynInfoRec& opened = InForceAt(par, P);
+    DynInfoRec& opened = DynInForceAt(par, P);
     const int L = DynSectionLevel(opened);
     if (L + 1 > 0) opened.StopKLen = 0;
     DynInfoRec opening = KeyedRecord(opened, L + 1, static_cast<std::int16_t>(SSBase + match.Key - 32768), key.Attributes);
@@ -51,7 +52,7 @@ bool TCustomExtHighlighter::FindStart(TKestoNavigator& From, TKestoNavigator& To
     RemoveParsedRecords(list, From.ParNumber(), P, P + key.StartLen);
     ParMakeExtra(par);
     TDynInfoArray& codes = par->ParExtra->DynCodes;
-    codes.insert(codes.begin() + CountUpTo(par, P), opening);
+    codes.insert(codes.begin() + DynCountUpTo(par, P), opening);
     To.SetPos(par->StartOffset + P + key.StartLen);
     StepPast(To);
     return true;
@@ -94,26 +95,16 @@ TCustomExtHighlighter::TStartMatch TCustomExtHighlighter::FirstStart(TKestoNavig
     }
     // The record put in force last before From, which a key starting before it would span: its
     // offset (-1 for none), and whether it ends an item deeper than the one before it.
-    const std::int32_t beforeFrom = CountUpTo(par, fo - 1);
-    const std::int32_t lastBefore = beforeFrom > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(beforeFrom - 1)].DynOffset : -1;
+    const std::int32_t beforeFrom = DynCountUpTo(par, fo - 1);
+    const std::int32_t lastBefore = beforeFrom > 0 ? DynInForce(par, beforeFrom).DynOffset : -1;
     const bool lastBeforeEndsDeeper =
-        beforeFrom > 0 && DynSectionLevel(par->ParExtra->DynCodes[static_cast<std::size_t>(beforeFrom - 1)]) <
-                              DynSectionLevel(beforeFrom > 1 ? par->ParExtra->DynCodes[static_cast<std::size_t>(beforeFrom - 2)]
-                                                             : *ParGetStartDyn(par));
+        beforeFrom > 0 && DynSectionLevel(DynInForce(par, beforeFrom)) < DynSectionLevel(DynInForce(par, beforeFrom - 1));
 
     // The records walked in step with the positions; only a start event could change them.
-    std::int32_t recordCount = ParGetDynCount(par);
-    const DynInfoRec* records = recordCount > 0 ? par->ParExtra->DynCodes.data() : nullptr;
-    std::int32_t idx = CountUpTo(par, ws);
-    const DynInfoRec* inForce = idx > 0 ? &records[idx - 1] : ParGetStartDyn(par);
-    TItemInForce item = ItemInForce(*inForce, SSBase);
+    TRecordCursor records(par, DynCountUpTo(par, ws));
+    TItemInForce item = ItemInForce(records.InForce(), SSBase);
     for (std::int32_t P = ws; P <= to; ++P) {
-        bool changed = false;
-        while (idx < recordCount && records[idx].DynOffset <= P) {
-            inForce = &records[idx++];
-            changed = true;
-        }
-        if (changed) item = ItemInForce(*inForce, SSBase);
+        if (records.PassUpTo(P)) item = ItemInForce(records.InForce(), SSBase);
         const std::int32_t i = P - ws;
         if (!firsts.Contains(CharToAnsi(text[P]))) continue;
         const char16_t c = text[P];
@@ -141,15 +132,13 @@ TCustomExtHighlighter::TStartMatch TCustomExtHighlighter::FirstStart(TKestoNavig
                 fNav1.SetPos(par->StartOffset + P);
                 bool accept = true;
                 OnStart(this, &fNav1, nullptr, j, accept);
-                recordCount = ParGetDynCount(par);
-                records = recordCount > 0 ? par->ParExtra->DynCodes.data() : nullptr;
-                idx = CountUpTo(par, P);
-                inForce = idx > 0 ? &records[idx - 1] : ParGetStartDyn(par);
-                item = ItemInForce(*inForce, SSBase);
+                records = TRecordCursor(par, DynCountUpTo(par, P));
+                item = ItemInForce(records.InForce(), SSBase);
                 if (!accept) continue;
             }
             // A key whose start and stop are the same text, met inside its own section, stops it.
-            const bool ownSection = item.Level >= 0 && inForce->KeyIndex[static_cast<std::size_t>(item.Level)] == SSBase + j - 32768;
+            const bool ownSection =
+                item.Level >= 0 && records.InForce().KeyIndex[static_cast<std::size_t>(item.Level)] == SSBase + j - 32768;
             if (ownSection && key.StartKey == key.StopKey) break;
             return {j, P};
         }

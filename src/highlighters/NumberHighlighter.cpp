@@ -6,6 +6,7 @@
 #include "highlighters/KeyLength.h"
 #include "textstore/DynRange.h"
 #include "textstore/ParagraphsList.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto {
 
@@ -67,38 +68,33 @@ void TNumberHighlighter::ScanKeywords(TKestoNavigator& Start, TKestoNavigator& S
     while (i > 0 && !IsDelimiter(text[i - 1])) --i;
     const std::int32_t d = Stop.ParOffset() + (Stop.ParOffset() < len ? 1 : 0);
 
-    // The records walked in step with the scan: idx of them have come in force.
-    const std::int32_t count = ParGetDynCount(par);
     // A number marked before never refuses the number it marks: what counts is what was in
-    // force around it.
-    const auto recordAt = [&](std::int32_t n) -> const DynInfoRec& {
-        while (n > 0 && IsOwnNumber(par->ParExtra->DynCodes[static_cast<std::size_t>(n - 1)], KeywordBase)) --n;
-        return n > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(n - 1)] : *ParGetStartDyn(par);
+    // force around it, with `passed` records passed.
+    const auto recordAt = [&](std::int32_t passed) -> const DynInfoRec& {
+        while (passed > 0 && IsOwnNumber(DynInForce(par, passed), KeywordBase)) --passed;
+        return DynInForce(par, passed);
     };
-    const auto offsetOf = [&](std::int32_t n) { return par->ParExtra->DynCodes[static_cast<std::size_t>(n)].DynOffset; };
-    std::int32_t idx = CountUpTo(par, i);
-    bool allowed = MayMark(recordAt(idx));
+    // The records walked in step with the scan.
+    TRecordCursor records(par, DynCountUpTo(par, i));
+    bool allowed = MayMark(recordAt(records.Passed()));
     fCandidates.clear();
     while (i < d) {
         while (i < len && IsDelimiter(text[i])) ++i;
-        if (idx < count && i >= offsetOf(idx)) {
-            while (idx < count && i >= offsetOf(idx)) ++idx;
-            allowed = MayMark(recordAt(idx));
-        }
+        if (records.PassUpTo(i)) allowed = MayMark(recordAt(records.Passed()));
         if (!allowed) {
-            if (idx == count) break;  // nothing after the refused item
-            i = offsetOf(idx);
+            if (records.NextOffset() == INT32_MAX) break;  // nothing after the refused item
+            i = records.NextOffset();
             continue;
         }
         if (i >= d || i >= len) break;
         const std::int32_t s = i;
         while (i < len && !IsDelimiter(text[i])) ++i;
-        if (idx < count && i > offsetOf(idx)) continue;  // an item starts inside the word
+        if (records.NextOffset() < i) continue;  // an item starts inside the word
         // A word glued to the end of a refused item (digits right after a comment) is the
         // tail of that item, wherever the scan started.
-        const std::int32_t before = CountUpTo(par, s - 1);
+        const std::int32_t before = DynCountUpTo(par, s - 1);
         bool itemStarts = false;
-        for (std::int32_t n = before; n < idx && !itemStarts; ++n)
+        for (std::int32_t n = before; n < records.Passed() && !itemStarts; ++n)
             itemStarts = !IsOwnNumber(par->ParExtra->DynCodes[static_cast<std::size_t>(n)], KeywordBase);
         if (itemStarts && !MayMark(recordAt(before))) continue;
         if (IsNumber(text + s, i - s)) fCandidates.emplace_back(s, i);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "platform/FileIO.h"
 
 namespace kesto {
 
@@ -162,33 +163,17 @@ TFileStream::~TFileStream() {
     if (fHandle >= 0) ::close(fHandle);
 }
 
+// At the descriptor's own position, so that pipes and FIFOs can be streams too.
 std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(fHandle, out + done, static_cast<std::size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            RaiseIOError(true, fFileName, errno);
-        }
-        if (n == 0) break;
-        done += n;
-    }
-    return done;
+    const TTransfer t = ReadFully(fHandle, buffer, count);
+    if (t.Error != 0) RaiseIOError(true, fFileName, t.Error);
+    return t.Done;
 }
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
-    const auto* in = static_cast<const std::uint8_t*>(buffer);
-    std::int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fHandle, in + done, static_cast<std::size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            RaiseIOError(false, fFileName, errno);
-        }
-        done += n;
-    }
-    return done;
+    const TTransfer t = WriteFully(fHandle, buffer, count);
+    if (t.Error != 0) RaiseIOError(false, fFileName, t.Error);
+    return t.Done;
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
@@ -199,7 +184,7 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 }
 
 void TFileStream::SetSize(std::int64_t size) {
-    if (::ftruncate(fHandle, static_cast<off_t>(size)) != 0) RaiseIOError(false, fFileName, errno);
+    if (const int error = ResizeFile(fHandle, size); error != 0) RaiseIOError(false, fFileName, error);
     if (Position() > size) SetPosition(size);
 }
 

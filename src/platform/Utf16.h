@@ -11,6 +11,11 @@ namespace kesto {
 constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// A blank: a space or a tab. Seen as a byte (CharToAnsi), no other character is 9 or 32, so
+// the rules that speak of blank bytes (trimmed line ends, the blanks a break leaves) mean the
+// same two characters.
+constexpr bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
 // Code units before the first zero; 0 for a null pointer.
 std::size_t StrLen(const char16_t* s);
 

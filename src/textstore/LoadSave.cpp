@@ -6,7 +6,6 @@
 #include "platform/Encoding.h"
 #include "platform/TickCount.h"
 #include "platform/Utf16.h"
-#include "textstore/CharClass.h"
 #include "textstore/ParagraphsList.h"
 #include "textstore/StyleCodes.h"
 
@@ -17,11 +16,6 @@ namespace {
 constexpr std::int64_t kLoadChunk = 65500;
 constexpr char16_t kCR = 13;
 constexpr char16_t kLF = 10;
-
-bool IsBlank(char16_t c) {
-    const std::uint8_t a = CharToAnsi(c);
-    return a == 9 || a == 32;
-}
 
 // Bytes to code units in the byte form; eight ASCII bytes, most of any text, a step.
 void WidenBytes(const std::uint8_t* in, std::size_t n, char16_t* out) {
@@ -203,6 +197,7 @@ TLoadReport TParagraphsList::LoadFromStream(TStream& Stream, TTextForm Form, cha
     TFontStyles parStyle;  // style at the start of the unfinished paragraph
     bool breakCounted = false;  // the last paragraph added was counted with its break
     bool finished = false;      // the last paragraph is being or has been added
+    bool stopped = false;       // OnProgress said stop
     std::uint32_t deadline = GetTickCount() + static_cast<std::uint32_t>(Interval);
 
     const auto newBuffer = [&](std::int64_t capacity) {
@@ -230,10 +225,10 @@ TLoadReport TParagraphsList::LoadFromStream(TStream& Stream, TTextForm Form, cha
         breakCounted = !last;
         parStyle = style;
         ps = end + 1;
-        if (OnProgress && Count() % 16 == 0 && TickReached(deadline)) {
+        if (OnProgress && !stopped && Count() % 16 == 0 && TickReached(deadline)) {
             fLoadPosition = Stream.Position();
             deadline = GetTickCount() + static_cast<std::uint32_t>(Interval);
-            OnProgress(*this);
+            stopped = !OnProgress(*this);
         }
     };
 
@@ -316,6 +311,7 @@ TLoadReport TParagraphsList::LoadFromStream(TStream& Stream, TTextForm Form, cha
                 lastKind = LineBreak;
                 pending = c;
                 finishPar(i++, false);
+                if (stopped) break;
                 continue;
             }
             pending = 0;
@@ -384,7 +380,7 @@ TSaveReport TParagraphsList::SaveToStream(TStream& Stream, TTextForm Form, bool 
         if (OnProgress && GetTickCount() - lastReport > static_cast<std::uint32_t>(Interval)) {
             writer.Flush();
             fSavePosition = p;
-            OnProgress(*this);
+            if (!OnProgress(*this)) return report;
             lastReport = GetTickCount();
         }
     }

@@ -7,7 +7,7 @@
 #include "platform/Numbers.h"
 #include "textstore/CharClass.h"
 #include "textstore/ParagraphsList.h"
-#include "textstore/StyleCodes.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto {
 
@@ -119,9 +119,9 @@ void TKestoNavigator::SetPos(std::int32_t v) {
     if (fPar != nullptr && v >= fPos && v <= start + ParGetLength(fPar) + 1) {
         fOffset = v - start;
         if (fDynNb >= 0) {
-            const std::int32_t count = ParGetDynCount(fPar);
-            while (fDynNb < count && fPar->ParExtra->DynCodes[static_cast<std::size_t>(fDynNb)].DynOffset < fOffset)
-                ++fDynNb;
+            TRecordCursor records(fPar, fDynNb);
+            records.PassUpTo(fOffset - 1);
+            fDynNb = records.Passed();
         }
         if (fParLine >= 0) {
             TLinesList& lines = NavLines();
@@ -167,21 +167,12 @@ std::int32_t TKestoNavigator::ParOffset() {
     return fOffset;
 }
 
-std::int32_t TKestoNavigator::CountDynBefore(std::int32_t o) {
-    const ParInfo* par = Par();
-    if (!ParIsExtended(par)) return 0;
-    const TDynInfoArray& codes = par->ParExtra->DynCodes;
-    return static_cast<std::int32_t>(
-        std::lower_bound(codes.begin(), codes.end(), o, [](const DynInfoRec& r, std::int32_t v) { return r.DynOffset < v; }) -
-        codes.begin());
-}
-
 void TKestoNavigator::SetParOffset(std::int32_t o) {
     FindPar();
     o = Clamp(o, 0, ParGetLength(fPar));
     fOffset = o;
     fPos = List().StartOffsetOf(fParNb) + o;
-    if (fDynNb >= 0) fDynNb = CountDynBefore(o);
+    if (fDynNb >= 0) fDynNb = DynCountBefore(fPar, o);
     if (fParLine >= 0) {
         // A position on a line boundary counts as the end of the earlier line.
         TLinesList& lines = NavLines();
@@ -339,14 +330,14 @@ std::u16string TKestoNavigator::Word() {
 TFontStyles TKestoNavigator::Style() {
     if (!List().fStaticFormat) return {};
     const LineInfo line = NavLines().Get(ParLine());
-    TFontStyles style = line.StartAttrib;
-    for (std::int32_t i = line.Start; i < fOffset && i < ParGetLength(fPar); ++i) ToggleStyleCode(style, fPar->ParText[i]);
-    return style;
+    TStyleCursor look = TStyleCursor::AtLine(fPar, line, true);
+    look.WalkTo(line.Start, fOffset);
+    return look.Style();
 }
 
 std::int32_t TKestoNavigator::DynNb() {
     FindPar();
-    if (fDynNb < 0) fDynNb = CountDynBefore(fOffset);
+    if (fDynNb < 0) fDynNb = DynCountBefore(fPar, fOffset);
     return fDynNb;
 }
 
@@ -358,11 +349,7 @@ void TKestoNavigator::SetDynNb(std::int32_t n) {
     fDynNb = n;
 }
 
-DynInfoRec* TKestoNavigator::pDynAttr() {
-    const std::int32_t n = DynNb();
-    if (n == 0) return ParGetStartDyn(fPar);
-    return &fPar->ParExtra->DynCodes[static_cast<std::size_t>(n - 1)];
-}
+DynInfoRec* TKestoNavigator::pDynAttr() { return &DynInForce(Par(), DynNb()); }
 
 std::int32_t TKestoNavigator::Context() {
     const DynInfoRec* rec = pDynAttr();
@@ -377,9 +364,9 @@ TLinesList& TKestoNavigator::NavLines() {
 }
 
 void TKestoNavigator::RightOfDyn() {
-    const std::int32_t count = ParGetDynCount(Par());
-    DynNb();
-    while (fDynNb < count && fPar->ParExtra->DynCodes[static_cast<std::size_t>(fDynNb)].DynOffset == fOffset) ++fDynNb;
+    TRecordCursor records(Par(), DynNb());
+    records.PassUpTo(fOffset);
+    fDynNb = records.Passed();
 }
 
 bool TKestoNavigator::AdvanceDyn() {

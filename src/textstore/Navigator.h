@@ -138,7 +138,6 @@ private:
     void Place(std::int32_t n, std::int32_t o, std::int32_t dynNb, std::int32_t line);
     // Stands at the start of visible line l, which lies in paragraph n.
     void PlaceOnLine(std::int32_t n, std::int32_t l);
-    std::int32_t CountDynBefore(std::int32_t o);
     bool IsDelimiter(const TByteSet& Dels) { return Dels.Contains(AnsiText()); }
     std::int32_t ParLength() { return ParGetLength(Par()); }
 

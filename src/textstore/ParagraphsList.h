@@ -26,7 +26,9 @@ inline constexpr std::int32_t kMaxTextLength = 0x7FFFFFFF;
 enum TkpsLineBreak { psbCRLF, psbLFCR, psbCR, psbLF };
 
 class TParagraphsList;
-using TListProgressEvent = std::function<void(TParagraphsList& Sender)>;
+// Told how a long load or save goes; answers whether to go on. A load or save told to stop
+// ends where it is (as when the handler destroyed the control that owns the list).
+using TListProgressEvent = std::function<bool(TParagraphsList& Sender)>;
 
 // How a stream holds text: one byte per character (the byte form of Encoding.h), UTF-16
 // little-endian code units, or UTF-8.
@@ -96,7 +98,8 @@ public:
     // first): in the given form (Ascii: the byte form, else UTF-16), paragraph ends
     // CR LF, LF CR, CR or LF, with LineBreak set to the kind of the last one. A zero character
     // becomes NullReplacement, or ends the text when that is 0 (the report says where).
-    // Whatever happens, the list is left consistent with at least one paragraph.
+    // Whatever happens (an error, OnProgress saying stop), the list is left consistent with at
+    // least one paragraph.
     TLoadReport LoadFromStream(TStream& Stream, TTextForm Form, char16_t NullReplacement, bool DiscardTrailingSpaces,
                                TkpsLineBreak& LineBreak, const TListProgressEvent& OnProgress, std::int32_t Interval);
     TLoadReport LoadFromStream(TStream& Stream, bool Ascii, char16_t NullReplacement, bool DiscardTrailingSpaces,
@@ -194,6 +197,11 @@ public:
     std::int32_t fSavePosition = 0;  // paragraph reached by saving
 
 private:
+    struct TInsertion;  // an InsertBuf measured, ready to change the store
+    // InsertBuf's two ways of changing the store: the text of one paragraph changed where it
+    // stands, or the paragraphs of the range replaced by new ones.
+    void InsertInPlace(TInsertion& Edit);
+    void SpliceInsertion(TInsertion& Edit);
     // The last paragraph of the level-Level block that starts at StartPar.
     std::int32_t BlockEnd(std::int32_t StartPar, int Level) const;
     // A hidden paragraph that a block folded around it or a folded section hides.

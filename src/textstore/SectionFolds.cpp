@@ -4,6 +4,7 @@
 
 #include "textstore/Navigator.h"
 #include "textstore/ParagraphsList.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto {
 
@@ -11,10 +12,7 @@ namespace {
 
 const dInfoCollpsStates kFoldedOpener{kpdCollapsible, kpdCollapsed};
 
-DynInfoRec& RecordAt(const TParagraphsList& List, TRecordPlace Place) {
-    ParInfo* par = const_cast<ParInfo*>(List.ParPtr(Place.Par));
-    return Place.Index < 0 ? *ParGetStartDyn(par) : par->ParExtra->DynCodes[static_cast<std::size_t>(Place.Index)];
-}
+DynInfoRec& RecordAt(const TParagraphsList& List, TRecordPlace Place) { return DynInForce(List.ParPtr(Place.Par), Place.Index + 1); }
 
 // One record back, from a start attribute to the last record of the paragraph before.
 bool StepBack(const TParagraphsList& List, TRecordPlace& Place) {
@@ -317,7 +315,7 @@ bool TKestoNavigator::GetCollapseLevels(int& StartLevel, int& EndLevel, int& Bar
     }
     const LineInfo line = NavLines().Get(ParLine());
     const std::int32_t first = static_cast<std::int32_t>(line.StartDynNb);
-    const DynInfoRec& before = first > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(first - 1)] : *ParGetStartDyn(par);
+    const DynInfoRec& before = DynInForce(par, first);
     BarLevel = DynCollapseLevel(before);
     StartLevel = EndLevel = BarLevel;
     bool folded = false;

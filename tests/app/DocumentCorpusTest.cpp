@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "app/DocumentFile.h"
 #include "support/CorpusFiles.h"
 #include "support/PadFixture.h"

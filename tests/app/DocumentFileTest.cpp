@@ -2,24 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <functional>
 #include <ostream>
-#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "AppPad.h"
-#include "TempFolder.h"
 #include "app/DocumentFile.h"
 #include "platform/Utf16.h"
 #include "support/PadFixture.h"
+#include "support/TempFolder.h"
 
 namespace kesto::app {
 
@@ -30,10 +25,7 @@ void PrintTo(const TFileFormat& f, std::ostream* os) {
 namespace {
 
 using test::MakeAppPad;
-using test::TFileSizeLimit;
 using test::TTempFolder;
-using test::TUnprivileged;
-
 
 std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
@@ -45,16 +37,7 @@ std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
     return bytes;
 }
 
-// Plain bytes: what the tests write is what the file holds.
-constexpr TFileFormat kPlain{enUTF8, false, pbLF};
-
 std::string SaveError(const std::string& name, const std::string& reason) { return "Cannot save \"" + name + "\": " + reason; }
-
-mode_t ModeOf(const std::string& path) {
-    struct stat st{};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
 
 TEST(DocumentFile, FilesComeBackByteForByte) {
     struct TCase {
@@ -171,82 +154,20 @@ TEST(DocumentFile, FailedOpenLeavesTheText) {
     }
 }
 
-TEST(DocumentFile, AFailedSaveLosesNothing) {
-    struct TCase {
-        const char* what;
-        std::string name;  // in the folder
-        std::function<void(TTempFolder&)> prepare;
-        std::string reason;
-        bool unprivileged = false;
-    };
-    const std::string old = "old text\n";
-    const std::vector<TCase> cases = {
-        {"a read-only folder", "ro/doc",
-         [&](TTempFolder& f) { std::filesystem::permissions(f.Path("ro"), std::filesystem::perms(0555)); },
-         std::strerror(EACCES), true},
-        {"a read-only file in a writable folder", "rw/doc",
-         [&](TTempFolder& f) {
-             std::filesystem::permissions(f.Path("rw"), std::filesystem::perms(0777));
-             std::filesystem::permissions(f.Path("rw/doc"), std::filesystem::perms(0444));
-         },
-         std::strerror(EACCES), true},
-        {"a missing folder", "none/doc", nullptr, std::strerror(ENOENT)},
-        {"a folder's name", "rw", nullptr, std::strerror(EISDIR)},
-        {"a pipe", "rw/pipe", [&](TTempFolder& f) { ASSERT_EQ(::mkfifo(f.Path("rw/pipe").c_str(), 0644), 0); },
-         "Not a regular file"},
-        {"a loop of links", "rw/a",
-         [&](TTempFolder& f) {
-             std::filesystem::create_symlink("b", f.Path("rw/a"));
-             std::filesystem::create_symlink("a", f.Path("rw/b"));
-         },
-         std::strerror(ELOOP)},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        TTempFolder folder;
-        for (const char* sub : {"ro", "rw"}) {
-            std::filesystem::create_directory(folder.Path(sub));
-            folder.Write(std::string(sub) + "/doc", old);
-        }
-        if (c.prepare) c.prepare(folder);
-        const std::vector<std::string> namesBefore = folder.Names("ro"), rwBefore = folder.Names("rw");
-
-        auto pad = MakeAppPad();
-        test::LoadText(*pad, u"new text");
-        const TFileFormat before = CurrentFormat(*pad);
-        try {
-            std::optional<TUnprivileged> unprivileged;
-            if (c.unprivileged) unprivileged.emplace();
-            SaveDocument(*pad, folder.Path(c.name), {enUnicode, !before.WriteBOM, pbLF});
-            ADD_FAILURE() << "saved";
-        } catch (const EWriteError& e) {
-            EXPECT_EQ(e.Message(), SaveError(folder.Path(c.name), c.reason));
-        }
-        EXPECT_EQ(folder.Read("ro/doc"), old);
-        EXPECT_EQ(folder.Read("rw/doc"), old);
-        EXPECT_EQ(folder.Names("ro"), namesBefore);
-        EXPECT_EQ(folder.Names("rw"), rwBefore);
-        EXPECT_EQ(CurrentFormat(*pad), before);
-        EXPECT_TRUE(pad->Modified());
-    }
-}
-
-TEST(DocumentFile, AFailedWriteLeavesTheOldFile) {
+TEST(DocumentFile, AFailedSaveKeepsTheControlsFormat) {
     TTempFolder folder;
-    folder.Write("doc", "old text\n");
     auto pad = MakeAppPad();
-    test::LoadText(*pad, std::u16string(300000, u'x'));
-    {
-        const TFileSizeLimit limit(100000);
-        try {
-            SaveDocument(*pad, folder.Path("doc"), CurrentFormat(*pad));
-            ADD_FAILURE() << "saved";
-        } catch (const EWriteError& e) {
-            EXPECT_EQ(e.Message(), SaveError(folder.Path("doc"), std::strerror(EFBIG)));
-        }
+    test::LoadText(*pad, u"new text");
+    const TFileFormat before = CurrentFormat(*pad);
+    try {
+        SaveDocument(*pad, folder.Path("none/doc"), {enUnicode, !before.WriteBOM, pbLF});
+        ADD_FAILURE() << "saved";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), SaveError(folder.Path("none/doc"), std::strerror(ENOENT)));
     }
-    EXPECT_EQ(folder.Read("doc"), "old text\n");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"doc"});
+    EXPECT_EQ(CurrentFormat(*pad), before);
+    EXPECT_TRUE(pad->Modified());
+    EXPECT_TRUE(folder.Names().empty());
 }
 
 TEST(DocumentFile, AnErrorOfAProgressHandlerLeavesTheOldFile) {
@@ -257,77 +178,6 @@ TEST(DocumentFile, AnErrorOfAProgressHandlerLeavesTheOldFile) {
     pad->OnProgress = [](TComponent*) { throw std::runtime_error("stopped"); };
     EXPECT_THROW(SaveDocument(*pad, folder.Path("doc"), CurrentFormat(*pad)), std::runtime_error);
     EXPECT_EQ(folder.Read("doc"), "old text\n");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"doc"});
-}
-
-TEST(DocumentFile, PermissionsAreKept) {
-    TTempFolder folder;
-    auto pad = MakeAppPad();
-    test::LoadText(*pad, u"text");
-    for (const mode_t mode : {mode_t{0640}, mode_t{0754}, mode_t{0600}}) {
-        folder.Write("doc", "old");
-        ASSERT_EQ(::chmod(folder.Path("doc").c_str(), mode), 0);
-        SaveDocument(*pad, folder.Path("doc"), kPlain);
-        EXPECT_EQ(ModeOf(folder.Path("doc")), mode);
-        EXPECT_EQ(folder.Read("doc"), "text");
-    }
-    // A new file gets the default of the umask.
-    const mode_t mask = ::umask(027);
-    SaveDocument(*pad, folder.Path("new"), kPlain);
-    ::umask(mask);
-    EXPECT_EQ(ModeOf(folder.Path("new")), 0640u);
-}
-
-TEST(DocumentFile, OwnerIsKeptWhereAllowed) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process can give a file to another owner";
-    TTempFolder folder;
-    folder.Write("doc", "old");
-    ASSERT_EQ(::chown(folder.Path("doc").c_str(), TUnprivileged::kNobody, TUnprivileged::kNobody), 0);
-    auto pad = MakeAppPad();
-    test::LoadText(*pad, u"text");
-    SaveDocument(*pad, folder.Path("doc"), kPlain);
-    struct stat st{};
-    ASSERT_EQ(::stat(folder.Path("doc").c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, TUnprivileged::kNobody);
-    EXPECT_EQ(st.st_gid, TUnprivileged::kNobody);
-}
-
-TEST(DocumentFile, SavingThroughALinkReplacesItsTarget) {
-    TTempFolder folder;
-    std::filesystem::create_directories(folder.Path("real"));
-    std::filesystem::create_directories(folder.Path("made"));
-    folder.Write("real/doc", "old");
-    ASSERT_EQ(::chmod(folder.Path("real/doc").c_str(), 0640), 0);
-    std::filesystem::create_symlink("real/doc", folder.Path("link"));
-    std::filesystem::create_symlink("link", folder.Path("link2"));
-    std::filesystem::create_symlink(folder.Path("made/new"), folder.Path("dangling"));
-    auto pad = MakeAppPad();
-    test::LoadText(*pad, u"text");
-
-    SaveDocument(*pad, folder.Path("link2"), kPlain);
-    EXPECT_EQ(std::filesystem::read_symlink(folder.Path("link2")), "link");
-    EXPECT_EQ(std::filesystem::read_symlink(folder.Path("link")), "real/doc");
-    EXPECT_EQ(folder.Read("real/doc"), "text");
-    EXPECT_EQ(ModeOf(folder.Path("real/doc")), 0640u);
-    EXPECT_EQ(folder.Names("real"), std::vector<std::string>{"doc"});
-
-    // A link to a file not made yet makes it.
-    SaveDocument(*pad, folder.Path("dangling"), kPlain);
-    EXPECT_EQ(std::filesystem::read_symlink(folder.Path("dangling")), folder.Path("made/new"));
-    EXPECT_EQ(folder.Read("made/new"), "text");
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"dangling", "link", "link2", "made", "real"}));
-}
-
-TEST(DocumentFile, ANameWithoutAFolderIsSavedInTheWorkingFolder) {
-    TTempFolder folder;
-    folder.Write("doc", "old");
-    const std::filesystem::path working = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
-    auto pad = MakeAppPad();
-    test::LoadText(*pad, u"text");
-    EXPECT_NO_THROW(SaveDocument(*pad, "doc", kPlain));
-    std::filesystem::current_path(working);
-    EXPECT_EQ(folder.Read("doc"), "text");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"doc"});
 }
 

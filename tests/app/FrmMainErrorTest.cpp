@@ -15,11 +15,11 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "../demo/SettledShot.h"
 #include "app/FrmMain.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/QtGraphics.h"
 #include "platform/qt/QtWindowView.h"
+#include "support/SettledShot.h"
 
 namespace kesto {
 namespace {

@@ -19,11 +19,11 @@
 #include <QRadioButton>
 #include <QWindow>
 
-#include "../demo/SettledShot.h"
 #include "app/FrmMain.h"
 #include "app/StatusPanels.h"
 #include "platform/qt/QtGraphics.h"
 #include "platform/qt/QtWindowView.h"
+#include "support/SettledShot.h"
 
 namespace kesto {
 namespace {
@@ -218,9 +218,3 @@ TEST_F(FrmMainScreen, APascalFileShowsItsHighlighting) {
 
 }  // namespace
 }  // namespace kesto
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -12,9 +12,9 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
-#include "TempFolder.h"
 #include "app/FrmMain.h"
 #include "platform/qt/QtGraphics.h"
+#include "support/TempFolder.h"
 
 namespace kesto {
 namespace {
@@ -128,10 +128,3 @@ TEST_F(FrmMainSyntax, ThePascalHighlighterHasTheWindowsLooks) {
 
 }  // namespace
 }  // namespace kesto
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

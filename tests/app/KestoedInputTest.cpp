@@ -19,11 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -697,9 +696,3 @@ TEST_F(KestoedInput, APasteThroughTheMenuIsScrolledIntoView) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

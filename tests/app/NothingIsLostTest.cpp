@@ -3,41 +3,27 @@
 // killed save, and texts that left in a form other programs do not read.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <iostream>
-#include <optional>
 #include <string>
-#include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "AppPad.h"
-#include "TempFolder.h"
 #include "app/DocumentFile.h"
 #include "platform/Clipboard.h"
 #include "platform/Exceptions.h"
 #include "platform/Utf16.h"
 #include "support/PadFixture.h"
+#include "support/TempFolder.h"
 
 namespace kesto::app {
 namespace {
 
 using test::MakeAppPad;
-using test::TFileSizeLimit;
 using test::TTempFolder;
-using test::TUnprivileged;
-
 
 struct stat StatOf(const std::string& path) {
     struct stat st{};
@@ -119,100 +105,20 @@ void OpeningNamesWhatASaveWouldChange() {
     }
 }
 
-void SavesKeepTheFileAndAllItCarries() {
-    // A second name of the file sees the new text: the inode stays.
-    {
-        TTempFolder folder;
-        folder.Write("doc", "old\n");
-        ASSERT_EQ(::link(folder.Path("doc").c_str(), folder.Path("other name").c_str()), 0);
-        const ino_t inode = StatOf(folder.Path("doc")).st_ino;
-        auto pad = MakeAppPad();
-        OpenDocument(*pad, folder.Path("doc"));
-        pad->SetSelText(u"new ");
-        SaveDocument(*pad, folder.Path("doc"), CurrentFormat(*pad));
-        EXPECT_EQ(folder.Read("other name"), "new old\n");
-        EXPECT_EQ(StatOf(folder.Path("doc")).st_ino, inode);
-        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"doc", "other name"}));
-
-        // A write that fails in place puts the old text back from the backup, which then goes.
-        pad->SetSelText(std::u16string(300000, u'x'));
-        {
-            const TFileSizeLimit limit(100000);
-            EXPECT_THROW(SaveDocument(*pad, folder.Path("doc"), CurrentFormat(*pad)), EWriteError);
-        }
-        EXPECT_EQ(folder.Read("doc"), "new old\n");
-        EXPECT_EQ(StatOf(folder.Path("doc")).st_ino, inode);
-        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"doc", "other name"}));
-
-        // A backup that cannot be written whole stops the save before the file is touched.
-        const std::string large(300000, 'y');
-        folder.Write("doc", large);
-        OpenDocument(*pad, folder.Path("doc"));
-        pad->SetSelText(u"z");
-        {
-            const TFileSizeLimit limit(100000);
-            EXPECT_THROW(SaveDocument(*pad, folder.Path("doc"), CurrentFormat(*pad)), EWriteError);
-        }
-        EXPECT_EQ(folder.Read("doc"), large);
-        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"doc", "other name"}));
-    }
-
-    // Another user's file that this user may write: its owner stays, in a shared folder with
-    // the sticky bit (as the temporary folder is) and in one that anyone may write.
-    if (::geteuid() != 0) {
-        std::cout << "[  SKIPPED ] a save as another user: only root can give the file to someone else\n";
-    } else {
-        for (const mode_t folderMode : {mode_t{01777}, mode_t{0777}}) {
-            SCOPED_TRACE(folderMode);
-            TTempFolder folder;
-            std::filesystem::create_directory(folder.Path("shared"));
-            ASSERT_EQ(::chmod(folder.Path("shared").c_str(), folderMode), 0);
-            folder.Write("shared/doc", "old\n");
-            ASSERT_EQ(::chmod(folder.Path("shared/doc").c_str(), 0666), 0);
-            auto pad = MakeAppPad();
-            OpenDocument(*pad, folder.Path("shared/doc"));
-            pad->SetSelText(u"nobody's ");
-            {
-                const TUnprivileged nobody;
-                EXPECT_NO_THROW(SaveDocument(*pad, folder.Path("shared/doc"), CurrentFormat(*pad)));
-            }
-            EXPECT_EQ(folder.Read("shared/doc"), "nobody's old\n");
-            const struct stat st = StatOf(folder.Path("shared/doc"));
-            EXPECT_EQ(st.st_uid, 0u);
-            EXPECT_EQ(st.st_mode & 07777, 0666u);
-            EXPECT_EQ(folder.Names("shared"), std::vector<std::string>{"doc"});
-        }
-    }
-
-    // An access-control list and an extended attribute come along, whichever way it is written.
+// A save goes through the replacing file (its own tests show the rest: owners, access lists,
+// failures): a second name of the file sees the new text.
+void SavesKeepTheFilesOtherNames() {
     TTempFolder folder;
     folder.Write("doc", "old\n");
-    const std::string acl = "u:65534:rw-,g::r--,m::rw-";
-    if (!test::Shell("setfacl -m " + acl + " '" + folder.Path("doc") + "'")) {
-        std::cout << "[  SKIPPED ] access-control lists: setfacl is missing or the file system has none\n";
-        return;
-    }
-    ASSERT_EQ(::setxattr(folder.Path("doc").c_str(), "user.kesto.note", "kept", 4, 0), 0) << std::strerror(errno);
-    const std::optional<std::string> before = test::Shell("getfacl --omit-header '" + folder.Path("doc") + "'");
-    ASSERT_TRUE(before);
-    const mode_t mode = StatOf(folder.Path("doc")).st_mode;
-    for (const bool linked : {false, true}) {
-        SCOPED_TRACE(linked ? "written in place" : "written beside and renamed");
-        if (linked) {
-            ASSERT_EQ(::link(folder.Path("doc").c_str(), folder.Path("link").c_str()), 0);
-        }
-        auto pad = MakeAppPad();
-        OpenDocument(*pad, folder.Path("doc"));
-        pad->SetSelText(u"x");
-        const ino_t inode = StatOf(folder.Path("doc")).st_ino;
-        SaveDocument(*pad, folder.Path("doc"), CurrentFormat(*pad));
-        EXPECT_EQ(StatOf(folder.Path("doc")).st_ino == inode, linked);  // the attributes were copied, not kept in place
-        EXPECT_EQ(test::Shell("getfacl --omit-header '" + folder.Path("doc") + "'"), before);
-        EXPECT_EQ(StatOf(folder.Path("doc")).st_mode, mode);
-        char value[16] = {};
-        EXPECT_EQ(::getxattr(folder.Path("doc").c_str(), "user.kesto.note", value, sizeof value), 4);
-        EXPECT_STREQ(value, "kept");
-    }
+    ASSERT_EQ(::link(folder.Path("doc").c_str(), folder.Path("other name").c_str()), 0);
+    const ino_t inode = StatOf(folder.Path("doc")).st_ino;
+    auto pad = MakeAppPad();
+    OpenDocument(*pad, folder.Path("doc"));
+    pad->SetSelText(u"new ");
+    SaveDocument(*pad, folder.Path("doc"), CurrentFormat(*pad));
+    EXPECT_EQ(folder.Read("other name"), "new old\n");
+    EXPECT_EQ(StatOf(folder.Path("doc")).st_ino, inode);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"doc", "other name"}));
 }
 
 void ChangesOnDiskAreNoticed() {
@@ -242,44 +148,23 @@ void ChangesOnDiskAreNoticed() {
 void CopiesOfAKilledSaveAreCleared() {
     TTempFolder folder;
     folder.Write("doc", "old\n");
-    // A save killed halfway, for real.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const std::string killed = test::KilledHalfway(folder, [&] {
         auto pad = MakeAppPad();
         test::LoadText(*pad, std::u16string(200000, u'y'));
         pad->ProgressInterval = 0;
         pad->OnProgress = [](TComponent*) { ::pause(); };
         SaveDocument(*pad, folder.Path("doc"), kesto::app::TFileFormat{});
-        ::_exit(0);
-    }
-    bool left = false;
-    for (int i = 0; i < 500 && !left; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        left = folder.Names().size() > 1;
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ASSERT_TRUE(left) << "the killed save left its new file";
-    const std::string killed = folder.Names().front();
-    EXPECT_TRUE(killed.starts_with(".doc.kestoed-save-")) << killed;
+    });
+    EXPECT_TRUE(killed.starts_with(".doc.kestoed-save-")) << "the killed save left its new file: " << killed;
 
-    // One that a running save holds, a backup of an in-place save, and files of others stay.
-    const std::string held = ".doc.kestoed-save-HELDHELD", backup = ".doc.kestoed-backup-ABCDEFGH";
-    for (const std::string& name : {held, backup, std::string(".doc.kestoed-save-short"), std::string(".other.kestoed-save-ABCDEFGH")})
-        folder.Write(name, "x");
-    const int holder = ::open(folder.Path(held).c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-
+    // Opening the file clears it and names the backups that an in-place save left.
+    const std::string backup = ".doc.kestoed-backup-ABCDEFGH";
+    folder.Write(backup, "x");
     auto pad = MakeAppPad();
     const TOpenedFile opened = OpenDocument(*pad, folder.Path("doc"));
     EXPECT_EQ(pad->Text(), u"old\r\n");
     EXPECT_EQ(opened.LeftBackups, std::vector<std::string>{folder.Path(backup)});
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{backup, held, ".doc.kestoed-save-short", ".other.kestoed-save-ABCDEFGH", "doc"}));
-    // Let go, it goes with the next save.
-    ::close(holder);
-    SaveDocument(*pad, folder.Path("doc"), opened.Format);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{backup, ".doc.kestoed-save-short", ".other.kestoed-save-ABCDEFGH", "doc"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{backup, "doc"}));
 }
 
 void TheByteFormIsWindows1252() {
@@ -362,7 +247,7 @@ TEST(NothingIsLost, EveryFaultOnItsFixture) {
         {"1 a large deletion can always be undone", LargeDeletionIsUndone},
         {"2 format codes come back from an unedited save", CodesComeBackUnedited},
         {"3 opening says what a save would change", OpeningNamesWhatASaveWouldChange},
-        {"4 links, owners, ACLs and attributes stay; a failed write restores", SavesKeepTheFileAndAllItCarries},
+        {"4 a save keeps the file's other names", SavesKeepTheFilesOtherNames},
         {"5 a change on disk is noticed", ChangesOnDiskAreNoticed},
         {"6 copies a killed save left are cleared", CopiesOfAKilledSaveAreCleared},
         {"7 the byte form is Windows-1252", TheByteFormIsWindows1252},

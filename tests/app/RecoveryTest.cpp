@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "AppPad.h"
-#include "TempFolder.h"
 #include "app/RecoveryFile.h"
 #include "app/RecoverySlot.h"
 #include "app/RecoveryWriter.h"
 #include "platform/ByteOrder.h"
 #include "support/PadFixture.h"
+#include "support/TempFolder.h"
 
 namespace kesto::app {
 namespace {

@@ -207,6 +207,8 @@ TEST(Keyboard, TypingEnterAndTabs) {
          {kpoAutoIndent}},
         {"auto indent made virtual", u"\t ab|", Typed(u"\r"), u"\t ab\n|", 0, u"         ",
          {kpoAutoIndent, kpoDiscardTrailingSpaces}},
+        {"virtual indentation reaches the tab's stop", u"  \tab|", Typed(u"\r"), u"  \tab\n|", 0, u"        ",
+         {kpoAutoIndent, kpoDiscardTrailingSpaces}},
         {"virtual indentation becomes real", u"  ab|", Typed(u"\rc"), u"  ab\n  c|", 0, u"",
          {kpoAutoIndent, kpoDiscardTrailingSpaces}},
         {"tab", u"a|b", Typed(u"\t"), u"a\t|b"},

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Encoding.h"
+#include "platform/Streams.h"
 #include "support/PadFixture.h"
 #include "support/RecordingListener.h"
 #include "support/SteppingClock.h"
@@ -111,6 +113,17 @@ std::u16string ManyLines() {
     return text;
 }
 
+// Saves a text long enough to report progress, with a progress handler that destroys the control.
+void SaveDestroyingOnProgress(TKestopad& pad, const std::function<void()>& destroy, const std::function<void(TStream&)>& save) {
+    std::u16string text;
+    for (int i = 0; i < 1000; ++i) text += u"paragraph\r\n";
+    test::LoadText(pad, text);
+    pad.ProgressInterval = 0;
+    pad.OnProgress = [destroy](TComponent*) { destroy(); };
+    TMemoryStream stream;
+    save(stream);
+}
+
 // Every way a handler can run deep inside the control; each destroys the control there.
 TEST(Notify, DestroyingTheControlInsideItsOwnHandlers) {
     struct TCase {
@@ -160,12 +173,19 @@ TEST(Notify, DestroyingTheControlInsideItsOwnHandlers) {
              test::LoadText(pad, text);
          }},
         {"OnProgress while saving", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
-             std::u16string text;
-             for (int i = 0; i < 1000; ++i) text += u"paragraph\r\n";
-             test::LoadText(pad, text);
+             SaveDestroyingOnProgress(pad, destroy, [&](TStream& stream) { pad.SaveToStream(stream, false); });
+         }},
+        {"OnProgress while saving through the line view", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
+             SaveDestroyingOnProgress(pad, destroy, [&](TStream& stream) { pad.Lines().SaveToStream(stream, TEncoding(enUTF8)); });
+         }},
+        {"OnProgress while loading big-endian UTF-16 through the line view",
+         [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
              pad.ProgressInterval = 0;
              pad.OnProgress = [destroy](TComponent*) { destroy(); };
-             test::SavedText(pad);
+             std::string bytes = "\xFE\xFF";
+             for (int i = 0; i < 1000; ++i) bytes += std::string("\0a\0\r\0\n", 6);
+             TPointerStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+             pad.Lines().LoadFromStream(stream);
          }},
         {"OnSelMove when the caret moves with the focus", [](TKestopad& pad, const std::function<void()>& destroy, THooks&) {
              test::LoadText(pad, u"text");

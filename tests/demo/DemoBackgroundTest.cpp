@@ -22,6 +22,7 @@
 #include "PascalKeys.h"
 #include "demo/DemoWindow.h"
 #include "platform/qt/QtWindowView.h"
+#include "support/PumpEvents.h"
 
 namespace kesto {
 namespace {
@@ -29,13 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Runs Qt's events until Done says so or Seconds have passed; answers Done.
-bool PumpFor(int Seconds, const std::function<bool()>& Done) {
-    const auto end = Clock::now() + std::chrono::seconds(Seconds);
-    while (!Done() && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
-}
 
 // Watches the messages the control handles: the first paint, every format step with its length
 // and how far the pending layout had come after it, and when each key and character was handled.
@@ -95,14 +89,14 @@ TEST(DemoBackground, A20MegabytePascalFileIsFormattedInStepsWhileKeysAreHandled)
         window.show();
         window.activateWindow();
         QWidget* client = QtWidgetOf(pad)->focusProxy();
-        ASSERT_TRUE(PumpFor(10, [&] { return window.windowHandle()->isExposed() && QApplication::focusWidget() == client; }));
+        ASSERT_TRUE(test::Pump([&] { return window.windowHandle()->isExposed() && QApplication::focusWidget() == client; }));
 
         TStepLog log(pad);
         const auto opened = Clock::now();
         window.Open(file);
         const auto loaded = Clock::now();
         pad.OnProgress = [&](TComponent*) { progress.push_back({Clock::now(), pad.FormatCompleted()}); };
-        ASSERT_TRUE(PumpFor(10, [&] { return log.FirstPaint.has_value(); }));
+        ASSERT_TRUE(test::Pump([&] { return log.FirstPaint.has_value(); }));
         const std::int32_t count = pad.ParagraphCount();
         EXPECT_LT(log.CompletedAtFirstPaint, count / 100) << "the first screen comes before the layout of the rest";
 
@@ -111,9 +105,9 @@ TEST(DemoBackground, A20MegabytePascalFileIsFormattedInStepsWhileKeysAreHandled)
         QProcess xdotool;
         xdotool.start(KESTO_XDOTOOL, {"type", "--delay", "40", QString::fromStdU16String(typed)});
         ASSERT_TRUE(xdotool.waitForStarted());
-        ASSERT_TRUE(PumpFor(60, [&] { return xdotool.state() == QProcess::NotRunning; }));
+        ASSERT_TRUE(test::Pump([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
         const std::int64_t completedAfterTyping = pad.FormatCompleted();
-        ASSERT_TRUE(PumpFor(300, [&] { return !pad.IParList().HasPending(); })) << "formatting did not end";
+        ASSERT_TRUE(test::Pump([&] { return !pad.IParList().HasPending(); }, std::chrono::seconds(300))) << "formatting did not end";
         const auto done = Clock::now();
 
         EXPECT_LT(completedAfterTyping, count) << "the keys were typed while formatting ran";
@@ -152,9 +146,3 @@ TEST(DemoBackground, A20MegabytePascalFileIsFormattedInStepsWhileKeysAreHandled)
 
 }  // namespace
 }  // namespace kesto
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

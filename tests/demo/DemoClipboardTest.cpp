@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QWindow>
 
-#include "PumpEvents.h"
 #include "demo/DemoWindow.h"
 #include "platform/qt/QtWindowView.h"
+#include "support/PumpEvents.h"
 
 namespace kesto {
 namespace {
@@ -112,9 +112,3 @@ TEST_F(DemoClipboard, AColumnBlockGoesFromOneControlToAnotherAsABlock) {
 
 }  // namespace
 }  // namespace kesto
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -16,9 +16,9 @@
 #include <QTextEdit>
 #include <QWindow>
 
-#include "PumpEvents.h"
 #include "demo/DemoWindow.h"
 #include "platform/qt/QtWindowView.h"
+#include "support/PumpEvents.h"
 #include "support/ShiftText.h"
 
 namespace kesto {
@@ -260,9 +260,3 @@ TEST_F(DemoInput, RealDragsMoveTextToAndFromAnotherWindowAndBack) {
 
 }  // namespace
 }  // namespace kesto
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

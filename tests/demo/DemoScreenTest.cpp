@@ -18,9 +18,9 @@
 #include <QStyleOptionSlider>
 #include <QWindow>
 
-#include "SettledShot.h"
 #include "demo/DemoWindow.h"
 #include "platform/qt/QtWindowView.h"
+#include "support/SettledShot.h"
 
 namespace kesto {
 namespace {
@@ -169,9 +169,3 @@ TEST_F(DemoScreen, APageDownMovesTheTextUpByWholeLines) {
 
 }  // namespace
 }  // namespace kesto
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

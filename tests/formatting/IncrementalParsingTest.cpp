@@ -14,6 +14,7 @@
 #include "support/ParseAgreement.h"
 #include "support/StoreInvariants.h"
 #include "textstore/DynRange.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto {
 namespace {
@@ -148,7 +149,7 @@ public:
             std::int32_t end = at;
             while (end < len && par->ParText[end] == u'#') ++end;
             if (end == len || par->ParText[end] != u'!') continue;
-            const DynInfoRec& inForce = InForceAt(par, at);
+            const DynInfoRec& inForce = DynInForceAt(par, at);
             if (!StartKeysAllowed(inForce)) continue;
             TSectionKeyInfo info;
             DynInfoRec opening = KeyedRecord(inForce, DynSectionLevel(inForce) + 1, static_cast<std::int16_t>(SSBase - 32768), info.Attributes);
@@ -158,7 +159,7 @@ public:
             TDynInfoArray& codes = par->ParExtra->DynCodes;
             codes.erase(std::remove_if(codes.begin(), codes.end(), [&](const DynInfoRec& r) { return r.DynOffset >= at && r.DynOffset <= end + 1; }),
                         codes.end());
-            codes.insert(codes.begin() + CountUpTo(par, at), opening);
+            codes.insert(codes.begin() + DynCountUpTo(par, at), opening);
             Stop.SetPos(par->StartOffset + end + 1);
             StepPast(Stop);
             return true;
@@ -188,7 +189,7 @@ public:
             std::int32_t end = at;
             while (end < len && IsDigit(par->ParText[end])) ++end;
             TSectionKeyInfo info;
-            DynInfoRec rec = KeyedRecord(InForceAt(par, at), DynSectionLevel(InForceAt(par, at)) + 1, static_cast<std::int16_t>(KeywordBase), info.Attributes);
+            DynInfoRec rec = KeyedRecord(DynInForceAt(par, at), DynSectionLevel(DynInForceAt(par, at)) + 1, static_cast<std::int16_t>(KeywordBase), info.Attributes);
             rec.StartKlen = rec.StopKLen = KeyLength16(end - at);
             TKestoNavigator from(pad), to(pad);
             from.SetPos(par->StartOffset + at);

@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
+#include "support/StreamChecks.h"
 
 namespace kesto {
 namespace {
@@ -24,39 +27,15 @@ private:
     std::filesystem::path fPath;
 };
 
-// The behaviour every stream shares, run on memory and on a file.
-void ExerciseStream(TStream& s) {
-    const char data[] = "0123456789";
-    s.WriteBuffer(data, 10);
-    EXPECT_EQ(s.Size(), 10);
-    EXPECT_EQ(s.Position(), 10);
-    EXPECT_EQ(s.Seek(-4, soEnd), 6);
-    char buf[8] = {};
-    EXPECT_EQ(s.Read(buf, 8), 4);  // short only at the end
-    EXPECT_EQ(std::string(buf, 4), "6789");
-    EXPECT_EQ(s.Read(buf, 8), 0);
-    s.SetPosition(2);
-    EXPECT_THROW(s.ReadBuffer(buf, 9), EReadError);
-    s.SetSize(3);
-    EXPECT_EQ(s.Size(), 3);
-    EXPECT_LE(s.Position(), 3);
-    s.SetPosition(5);  // writing past the end fills the gap with zeros
-    s.WriteBuffer("x", 1);
-    s.SetPosition(0);
-    char all[6] = {};
-    s.ReadBuffer(all, 6);
-    EXPECT_EQ(std::string(all, 6), std::string("012\0\0x", 6));
-}
-
 TEST(Streams, MemoryStream) {
     TMemoryStream s;
-    ExerciseStream(s);
+    test::ExerciseStream(s);
 }
 
 TEST(Streams, FileStream) {
     TempDir dir;
     TFileStream s(dir.File("a.bin"), fmCreate);
-    ExerciseStream(s);
+    test::ExerciseStream(s);
 }
 
 TEST(Streams, FileRoundTripThroughMemoryStreams) {
@@ -75,6 +54,25 @@ TEST(Streams, FileRoundTripThroughMemoryStreams) {
     TMemoryStream copy;
     EXPECT_EQ(copy.CopyFrom(in, 0), in.Size());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy.Memory()), bytes.size()), bytes);
+}
+
+// A FIFO has no positions: a file stream reads and writes it in order, in pieces of any size.
+TEST(Streams, FileStreamOnAFifo) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 13);
+    std::thread writer([&] {
+        TFileStream out(fifo, fmOpenWrite);
+        out.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    });
+    TFileStream in(fifo, fmOpenRead);
+    std::string got(bytes.size() + 1, '\0');
+    EXPECT_EQ(in.Read(got.data(), static_cast<std::int64_t>(got.size())), static_cast<std::int64_t>(bytes.size()));
+    writer.join();
+    got.resize(bytes.size());
+    EXPECT_EQ(got, bytes);
 }
 
 TEST(Streams, PointerStreamReadsMemoryItDoesNotOwn) {

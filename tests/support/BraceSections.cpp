@@ -5,6 +5,7 @@
 #include "formatting/PassSupport.h"
 #include "textstore/ParagraphsList.h"
 #include "textstore/SectionFolds.h"
+#include "textstore/StyleCursor.h"
 
 namespace kesto::test {
 
@@ -63,11 +64,11 @@ bool TBraceSections::ScanStart(TKestoNavigator& Start, TKestoNavigator& Stop, st
     char16_t brace = 0;
     for (; (at = FirstBrace(Start, at, Stop, brace)) >= 0; ++at) {
         if (brace != u'{') continue;
-        const DynInfoRec& inForce = InForceAt(par, at);
+        const DynInfoRec& inForce = DynInForceAt(par, at);
         if (StartKeysAllowed(inForce) || inForce.KeyIndex[static_cast<std::size_t>(DynSectionLevel(inForce))] == SSBase - 32768) break;
     }
     if (at < 0) return false;
-    const DynInfoRec& inForce = InForceAt(par, at);
+    const DynInfoRec& inForce = DynInForceAt(par, at);
     const int level = DynSectionLevel(inForce) + 1;
     DynInfoRec opening;
     for (int l = 0; l < level; ++l) opening.KeyIndex[static_cast<std::size_t>(l)] = inForce.KeyIndex[static_cast<std::size_t>(l)];
@@ -82,7 +83,7 @@ bool TBraceSections::ScanStart(TKestoNavigator& Start, TKestoNavigator& Stop, st
     RemoveParsed(Start, at, at + 1);
     ParMakeExtra(par);
     TDynInfoArray& codes = par->ParExtra->DynCodes;
-    codes.insert(codes.begin() + CountUpTo(par, at), opening);
+    codes.insert(codes.begin() + DynCountUpTo(par, at), opening);
     Stop.SetPos(par->StartOffset + at + 1);
     StepPast(Stop);
     return true;

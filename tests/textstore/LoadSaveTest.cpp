@@ -359,6 +359,7 @@ TEST(LoadSave, ProgressFollowsTheClock) {
         ++reports;
         lastPosition = sender.fLoadPosition;
         clock.Advance(100);
+        return true;
     };
     TMemoryStream stream = StreamOf(bytes);
     TkpsLineBreak lineBreak = psbCRLF;
@@ -375,6 +376,15 @@ TEST(LoadSave, ProgressFollowsTheClock) {
     list.SaveToStream(out, true, false, false, psbLF, progress, 0);
     EXPECT_EQ(reports, 1);  // only the final report: no time passed while saving
     EXPECT_EQ(list.fSavePosition, list.Count());
+
+    // A report that says stop ends the load there, the list whole.
+    reports = 0;
+    list.CleanUp();
+    stream.SetPosition(0);
+    list.LoadFromStream(stream, true, 0, false, lineBreak, [&](TParagraphsList& sender) { return !progress(sender); }, 0);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(list.Count(), 17);  // the 16 read before the report, and the empty last one
+    EXPECT_STORE_OK(list);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/ReplacingFile.h"
+#include "platform/ReplacingFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +13,9 @@
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "platform/FileIO.h"
 
-namespace kesto::app {
+namespace kesto {
 
 namespace {
 
@@ -79,30 +80,20 @@ int CreateCopy(const std::string& folder, const std::string& prefix, mode_t mode
     }
 }
 
-bool WriteAll(int handle, const std::uint8_t* bytes, std::int64_t count, std::int64_t at) {
-    std::int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pwrite(handle, bytes + done, static_cast<std::size_t>(count - done), static_cast<off_t>(at + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        done += n;
-    }
-    return true;
-}
-
-// Copies all of one open file into another from the start; errno says what failed.
-bool CopyContents(int from, int to) {
+// Copies all of one open file into another from the start; answers 0 or the system's error.
+int CopyContents(int from, int to) {
     std::vector<std::uint8_t> buffer(1 << 20);
     std::int64_t at = 0;
     for (;;) {
-        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        if (!WriteAll(to, buffer.data(), n, at)) return false;
-        at += n;
+        const TTransfer read = ReadFully(from, buffer.data(), static_cast<std::int64_t>(buffer.size()), at);
+        if (read.Error != 0) return read.Error;
+        if (read.Done == 0) break;
+        const TTransfer written = WriteFully(to, buffer.data(), read.Done, at);
+        if (written.Error != 0) return written.Error;
+        at += read.Done;
     }
-    return ::ftruncate(to, static_cast<off_t>(at)) == 0 && ::fsync(to) == 0;
+    if (const int error = ResizeFile(to, at); error != 0) return error;
+    return ::fsync(to) == 0 ? 0 : errno;
 }
 
 std::vector<std::string> AttributeNames(int handle) {
@@ -272,15 +263,16 @@ void TReplacingFile::OpenInPlace(int oldHandle) {
     fInPlace = true;
     fBackupHandle = CreateCopy(FolderOf(fTarget), CopyPrefix(NameOf(fTarget), kBackupKind), 0600, fBackupName);
     if (fBackupHandle < 0) Fail(errno);
-    if (!CopyContents(oldHandle, fBackupHandle)) Fail(errno);
-    fHandle = ::open(fTarget.c_str(), O_WRONLY | O_CLOEXEC);
+    if (const int error = CopyContents(oldHandle, fBackupHandle); error != 0) Fail(error);
+    // Open for reading too: a stream reads back what it wrote.
+    fHandle = ::open(fTarget.c_str(), O_RDWR | O_CLOEXEC);
     if (fHandle < 0) Fail(errno);
     fWritingInPlace = true;
 }
 
 TReplacingFile::~TReplacingFile() { Discard(); }
 
-bool TReplacingFile::Restore() noexcept { return CopyContents(fBackupHandle, fHandle); }
+bool TReplacingFile::Restore() noexcept { return CopyContents(fBackupHandle, fHandle) == 0; }
 
 void TReplacingFile::Discard() noexcept {
     // Until the file is opened for writing, the backup may be incomplete and the file is whole.
@@ -308,22 +300,17 @@ void TReplacingFile::Fail(const std::string& reason) {
 }
 
 std::int64_t TReplacingFile::Read(void* buffer, std::int64_t count) {
-    auto* out = static_cast<std::uint8_t*>(buffer);
     count = std::max<std::int64_t>(0, std::min(count, fEnd - fPosition));
-    std::int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fHandle, out + done, static_cast<std::size_t>(count - done), static_cast<off_t>(fPosition + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Fail(errno);
-        if (n == 0) break;
-        done += n;
-    }
-    fPosition += done;
-    return done;
+    const TTransfer t = ReadFully(fHandle, buffer, count, fPosition);
+    if (t.Error != 0) Fail(t.Error);
+    fPosition += t.Done;
+    return t.Done;
 }
 
 std::int64_t TReplacingFile::Write(const void* buffer, std::int64_t count) {
-    if (!WriteAll(fHandle, static_cast<const std::uint8_t*>(buffer), count, fPosition)) Fail(errno);
+    if (count <= 0) return 0;
+    if (fPosition > fEnd) ZeroOldBytes(fEnd, fPosition);
+    if (const TTransfer t = WriteFully(fHandle, buffer, count, fPosition); t.Error != 0) Fail(t.Error);
     if (fPosition == fEnd)
         fChecksum.Add(buffer, static_cast<std::size_t>(count));
     else
@@ -340,16 +327,31 @@ std::int64_t TReplacingFile::Seek(std::int64_t offset, TSeekOrigin origin) {
     return fPosition;
 }
 
+void TReplacingFile::ZeroOldBytes(std::int64_t From, std::int64_t To) {
+    if (!fInPlace) return;
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(std::min<std::int64_t>(To - From, 1 << 20)));
+    for (std::int64_t at = From; at < To;) {
+        const std::int64_t n = std::min<std::int64_t>(To - at, static_cast<std::int64_t>(zeros.size()));
+        if (const TTransfer t = WriteFully(fHandle, zeros.data(), n, at); t.Error != 0) Fail(t.Error);
+        at += n;
+    }
+}
+
 void TReplacingFile::SetSize(std::int64_t size) {
+    if (size > fEnd) ZeroOldBytes(fEnd, size);
     // An in-place file keeps its old bytes past the new text until Commit cuts them off.
-    if (!fInPlace && ::ftruncate(fHandle, static_cast<off_t>(size)) != 0) Fail(errno);
+    if (!fInPlace) {
+        if (const int error = ResizeFile(fHandle, size); error != 0) Fail(error);
+    }
     if (size != fEnd) fChecksumValid = false;
     fEnd = size;
     if (fPosition > size) fPosition = size;
 }
 
 void TReplacingFile::Commit() {
-    if (fInPlace && ::ftruncate(fHandle, static_cast<off_t>(fEnd)) != 0) Fail(errno);
+    if (fInPlace) {
+        if (const int error = ResizeFile(fHandle, fEnd); error != 0) Fail(error);
+    }
     if (::fsync(fHandle) != 0) Fail(errno);
     struct stat st;
     if (::fstat(fHandle, &st) != 0) Fail(errno);
@@ -396,4 +398,4 @@ std::vector<std::string> TReplacingFile::RemoveStaleNewFiles(const std::string& 
     return stale.Backups;
 }
 
-}  // namespace kesto::app
+}  // namespace kesto

@@ -12,9 +12,9 @@
 
 namespace kesto::test {
 
-// Runs Qt's events until Done says so or ten seconds have passed; answers Done.
-inline bool Pump(const std::function<bool()>& Done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+// Runs Qt's events until Done says so or Limit has passed; answers Done.
+inline bool Pump(const std::function<bool()>& Done, std::chrono::seconds Limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + Limit;
     while (!Done() && std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return Done();
 }

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "PumpEvents.h"
+#include "support/PumpEvents.h"
 
 namespace kesto::test {
 

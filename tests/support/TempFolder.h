@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -22,7 +26,7 @@ namespace kesto::test {
 class TTempFolder {
 public:
     TTempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kesto-app-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kesto-files-XXXXXX").string();
         fPath = ::mkdtemp(pattern.data());
         std::filesystem::permissions(fPath, std::filesystem::perms(0755));
     }
@@ -60,6 +64,29 @@ public:
 private:
     std::string fPath;
 };
+
+// Runs Save in a child process, which it kills for real once the folder holds a name more (the
+// copy a save writes beside its file), within five seconds; answers the name that the killed
+// save left, empty when none.
+inline std::string KilledHalfway(const TTempFolder& Folder, const std::function<void()>& Save) {
+    const std::vector<std::string> before = Folder.Names();
+    const pid_t child = ::fork();
+    if (child < 0) return {};
+    if (child == 0) {
+        Save();
+        ::_exit(0);
+    }
+    std::vector<std::string> now = before;
+    for (int i = 0; i < 500 && now.size() <= before.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        now = Folder.Names();
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    for (const std::string& name : Folder.Names())
+        if (std::find(before.begin(), before.end(), name) == before.end()) return name;
+    return {};
+}
 
 // The output of a shell command, or nothing when it failed.
 inline std::optional<std::string> Shell(const std::string& Command) {

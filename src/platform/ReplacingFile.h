@@ -8,7 +8,7 @@
 
 #include "platform/Streams.h"
 
-namespace kesto::app {
+namespace kesto {
 
 // What a file on disk was when it was read or written: which file it is, its size and time,
 // and a checksum of its bytes, so that a later save can tell whether someone changed it.
@@ -101,6 +101,9 @@ private:
     // Gives the new file the old one's owner, permissions and attributes; false when the
     // system refuses any of them.
     bool TakeOver(int oldHandle, const struct ::stat& old);
+    // What the stream has not written between From and To reads as zeros, as in any stream;
+    // in the old file itself the old text still stands there.
+    void ZeroOldBytes(std::int64_t From, std::int64_t To);
     // Answers false when the old text could not be put back (the backup then stays).
     bool Restore() noexcept;
     void Discard() noexcept;
@@ -121,4 +124,4 @@ private:
     TFileIdentity fWritten;
 };
 
-}  // namespace kesto::app
+}  // namespace kesto
