@@ -97,9 +97,10 @@ void THtmlHighlighter::PutItemRecord(ParInfo* Par, std::int32_t At, const TItem&
     ParMakeExtra(Par);
     TDynInfoArray& codes = Par->ParExtra->DynCodes;
     const std::int32_t n = CountUpTo(Par, At);
-    DynInfoRec& inForce = n > 0 ? codes[static_cast<std::size_t>(n - 1)] : *ParGetStartDyn(Par);
+    // The item in force keeps its reach to its own end: the record that takes it up again
+    // after the nested one is a copy of it, and so are the start attributes after its line.
+    const DynInfoRec& inForce = n > 0 ? codes[static_cast<std::size_t>(n - 1)] : *ParGetStartDyn(Par);
     const int L = DynSectionLevel(inForce);
-    if (Item.Nested && L >= 0) inForce.StopKLen = 0;  // the next record is no longer its end
     // Nested, or in the place of the item in force at its level; the key stack has no level
     // beyond the last, where a nested item takes the place of the one in force.
     const int level = std::min(Item.Nested || L < 0 ? L + 1 : L, kKeyLevels - 1);

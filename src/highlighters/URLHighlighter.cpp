@@ -183,8 +183,10 @@ void TURLHighlighter::ScanKeywords(TKestoNavigator& Start, TKestoNavigator& Stop
         std::int32_t e = keyEnd;
         while (e < len && !IsBoundary(text[e])) ++e;
         e = std::min(e, a + kMaxAddressLength);
-        while (e - a > 2 && IsTrailingPunctuation(text[e - 1])) --e;
-        const bool whole = e > p;  // an address cut before its key is none
+        // Full stops, commas and semicolons at its end end a sentence, not the address; they
+        // never eat into its key ("www.." is no address "www").
+        while (e > keyEnd && IsTrailingPunctuation(text[e - 1])) --e;
+        const bool whole = e > keyEnd;  // something after the key, within the length
         if (!whole || (!fPriority && OtherRecordsInside(par, a, e, KeywordBase)) ||
             !Mark(host, parNb, a, e, found, KeywordBase)) {
             ++p;
@@ -210,7 +212,9 @@ bool TURLHighlighter::Mark(IParseHost& Host, std::int32_t ParNb, std::int32_t Fr
     fNav2.AttachTo(&Host);
     fNav1.SetPos(par->StartOffset + From);
     StepPast(fNav1);
-    DynInfoRec& inForce = *fNav1.pDynAttr();
+    // The item in force keeps its reach to its own end: the record that takes it up again
+    // after the address is a copy of it.
+    const DynInfoRec& inForce = *fNav1.pDynAttr();
     const int level = DynSectionLevel(inForce);
     const std::int32_t context = inForce.IsActive() ? inForce.Context : 0;
     const TURLType type = URLKeys[static_cast<std::size_t>(K)].URLSpecie;
@@ -221,7 +225,6 @@ bool TURLHighlighter::Mark(IParseHost& Host, std::int32_t ParNb, std::int32_t Fr
         // The look's alternate font is not used: an address keeps the font of the text around it.
         const TKeywordInfo info{{}, static_cast<std::uint8_t>(look.Style().Bits()), fBaseContext + K,
                                 CursorNumber(look.Cursor), look.Background(), look.Foreground()};
-        if (level >= 0) inForce.StopKLen = 0;  // the next record is no longer its end
         DynInfoRec rec = KeyedRecord(inForce, level + 1, static_cast<std::int16_t>(KeywordBase + K), info);
         rec.StartKlen = rec.StopKLen = ClampKeyLength(To - From);
         fNav2.SetPos(par->StartOffset + To);

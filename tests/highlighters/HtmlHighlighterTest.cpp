@@ -153,27 +153,40 @@ TEST(HtmlHighlighter, ItsSubHighlighterFindsAddressesInComments) {
 
 TEST(HtmlHighlighter, EditsParseAsAFreshControlDoes) {
     struct TEdit {
-        const char* what;
-        std::u16string text;
         std::int32_t at, length;
         std::u16string typed;
     };
-    for (const TEdit& c : std::vector<TEdit>{
-             {"a comment opened", u"<b>x</b> y", 1, 0, u"!--"},
-             {"a comment closed", u"<!-- a <b> c", 8, 0, u" -->"},
-             {"a tag name changed to SCRIPT", u"<scrip>x</script>z", 6, 0, u"t"},
-             {"the > of a tag deleted", u"<a href=x>y<b>z", 9, 1, u""},
-             {"a quote opened in a value", u"<a b=x>y</a>", 5, 0, u"\""},
-             {"a > typed inside a quoted value", u"<a b='xy'>z", 7, 0, u">"},
-             {"a script closed on a later line", u"<script>\r\nx\r\n</scrip>", 19, 0, u"t"},
-             {"a reference's ; deleted", u"&amp;x <b>", 4, 1, u""},
-             {"a line break inside a tag", u"<a href='x' title='y'>", 11, 0, u"\r\n"},
+    struct TEdits {
+        const char* what;
+        std::u16string text;
+        std::vector<TEdit> edits;
+    };
+    for (const TEdits& c : std::vector<TEdits>{
+             {"a comment opened", u"<b>x</b> y", {{1, 0, u"!--"}}},
+             {"a comment closed", u"<!-- a <b> c", {{8, 0, u" -->"}}},
+             {"a tag name changed to SCRIPT", u"<scrip>x</script>z", {{6, 0, u"t"}}},
+             {"the > of a tag deleted", u"<a href=x>y<b>z", {{9, 1, u""}}},
+             {"a quote opened in a value", u"<a b=x>y</a>", {{5, 0, u"\""}}},
+             {"a > typed inside a quoted value", u"<a b='xy'>z", {{7, 0, u">"}}},
+             {"a script closed on a later line", u"<script>\r\nx\r\n</scrip>", {{19, 0, u"t"}}},
+             {"a reference's ; deleted", u"&amp;x <b>", {{4, 1, u""}}},
+             {"a line break inside a tag", u"<a href='x' title='y'>", {{11, 0, u"\r\n"}}},
+             // The comment's later lines share one start attribute: the address on one of them
+             // must not take the comment's reach to its end away from the others.
+             {"the end of a comment broken two lines after an address in it",
+              u"<!-- a\r\nwww.k.org\r\n   -->  <b> x", {{24, 0, u"="}}},
          }) {
+        // As the window sets it up: the URL highlighter finds addresses in comments.
         THtmlHighlighter html;
+        TURLHighlighter urls;
+        urls.SetScope(THtmlHighlighter::hsComment);
+        html.SetSubHighlighter(&urls);
         auto pad = test::PadWithText(html, c.text);
-        pad->SetSelStart(c.at);
-        pad->SetSelLength(c.length);
-        pad->SetSelText(c.typed);
+        for (const TEdit& e : c.edits) {
+            pad->SetSelStart(e.at);
+            pad->SetSelLength(e.length);
+            pad->SetSelText(e.typed);
+        }
         pad->DoDynParse(0, pad->ParagraphCount() - 1, false);
         auto fresh = test::PadWithText(html, pad->Text());
         ASSERT_EQ(pad->ParagraphCount(), fresh->ParagraphCount()) << c.what;

@@ -53,8 +53,9 @@ TEST(URLHighlighter, FindsEachKindOfAddressWithItsEnds) {
         {u"Go to www.x.org. Then", "......bbbbbbbbb......"},
         {u"(ftp.x.org), \"http://q\";", ".hhhhhhhhh....aaaaaaaa.."},
         {u"<mailto:a@b> http://x.y;;", ".cccccccccc..aaaaaaaaaa.."},
-        // Not addresses: a key glued to a word before it, a key with nothing after it.
-        {u"xhttp://a http:// x www. y", ".........................."},
+        // Not addresses: a key glued to a word before it, a key with nothing after it (once
+        // the full stops after it are taken off).
+        {u"xhttp://a http:// x www. y www.. z@.", "...................................."},
         {u"a.b@c.d@e", "ddddddddd"},
     };
     for (const TCase& c : cases) {
