@@ -145,8 +145,13 @@ void TURLHighlighter::ScanKeywords(TKestoNavigator& Start, TKestoNavigator& Stop
     ParInfo* par = Start.Par();
     const std::int32_t len = ParGetLength(par);
     if (len == 0) return;
+    const char16_t* text = par->ParText;
+    // Full stops, commas and semicolons before Start may end an address, or stand between a
+    // key and what an edit typed after them: the scan looks from before them.
+    std::int32_t from = Start.ParOffset();
+    while (from > 0 && IsTrailingPunctuation(text[from - 1])) --from;
     bool changed = false;
-    const std::int32_t so = ReopenBefore(par, Start.ParOffset(), KeywordBase, changed);
+    const std::int32_t so = ReopenBefore(par, from, KeywordBase, changed);
     if (changed) {
         Start.ForgetIndexes();
         Stop.ForgetIndexes();
@@ -154,7 +159,6 @@ void TURLHighlighter::ScanKeywords(TKestoNavigator& Start, TKestoNavigator& Stop
     const std::int32_t st = std::min(Stop.ParOffset(), len);
     const std::int32_t ws = so - std::min(kWindow, so);
     const std::int32_t we = st + std::min(kWindow, len - st);
-    const char16_t* text = par->ParText;
     const char16_t* upper = host.GetUpText(par, parNb, ws, we - ws);
     std::int32_t first = changed ? so : -1;
     for (std::int32_t p = ws; p <= st && p < we;) {

@@ -116,9 +116,9 @@ protected:
 private:
     // The controls it serves directly parse anew, unless it is being read or designed.
     void ReParse();
-    // An address of this highlighter (numbered from KeywordBase) whose end lies just before
-    // offset From, with only full stops, commas and semicolons between, is taken away so that
-    // the scan takes it up again; answers where the scan starts.
+    // An address of this highlighter (numbered from KeywordBase) that ends just before offset
+    // From is taken away, so that the scan finds it again from its start (an edit after it
+    // may extend it); answers where the scan starts.
     std::int32_t ReopenBefore(ParInfo* Par, std::int32_t From, std::int32_t KeywordBase, bool& Reopened) const;
     bool IsOwnAddress(const DynInfoRec& Rec, std::int32_t KeywordBase) const;
     // Whether records other than this highlighter's addresses (and the records ending them)

@@ -148,6 +148,8 @@ TEST(URLHighlighter, EditsMarkAsAFreshParseDoes) {
     };
     for (const TEdit& c : std::vector<TEdit>{
              {"typing after the full stop that ended it extends it", u"see www.x.org. ok", 14, 0, u"uk", "....bbbbbbbbbbbb..."},
+             {"typing after punctuation that left nothing after the key makes it one", u"say www.;;", 10, 0, u"x",
+              "....bbbbbbb"},
              {"a blank typed inside splits it", u"see www.x.org/abc ok", 13, 0, u" ", "....bbbbbbbbb........"},
              {"deleting the blank before a word glues it on", u"www.x a", 5, 1, u"", "bbbbbb"},
              {"a letter typed before the key unmakes it", u"a http://x", 2, 0, u"z", "..........."},

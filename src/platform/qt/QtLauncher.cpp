@@ -21,6 +21,12 @@ bool NeedsEncoding(const std::u16string& Text, std::size_t At) {
 
 QString Caption() { return QGuiApplication::applicationDisplayName(); }
 
+// A box asks in the middle of a click, perhaps before the control let go of the mouse: the
+// box must have it.
+void FreeTheMouse() {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
 }  // namespace
 
 QUrl StrictUrl(const std::u16string& Address) {
@@ -45,11 +51,13 @@ std::u16string TQtLauncher::Open(const std::u16string& Address) {
 }
 
 bool TQtLauncher::Ask(const std::u16string& Question) {
+    FreeTheMouse();
     return QMessageBox::question(QApplication::activeWindow(), Caption(), QString::fromStdU16String(Question),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TQtLauncher::Tell(const std::u16string& Message) {
+    FreeTheMouse();
     QMessageBox::warning(QApplication::activeWindow(), Caption(), QString::fromStdU16String(Message));
 }
 
