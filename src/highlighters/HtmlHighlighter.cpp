@@ -81,8 +81,14 @@ void THtmlHighlighter::ScanKeywords(TKestoNavigator& Start, TKestoNavigator& Sto
 }
 
 int THtmlHighlighter::ElementOf(std::u16string_view Name, bool Closing) const {
-    for (std::size_t e = 0; e < HtmlElements.size(); ++e)
-        if (HtmlElements[e].Element == Name && (!Closing || HtmlElements[e].Complement)) return static_cast<int>(e);
+    if (Name.empty()) return -1;
+    for (std::size_t e = 0; e < HtmlElements.size(); ++e) {
+        const std::u16string_view element = HtmlElements[e].Element;
+        // The first letter before the whole name: most tags are short, and most names differ there.
+        if (element.size() == Name.size() && element.front() == Name.front() && element == Name &&
+            (!Closing || HtmlElements[e].Complement))
+            return static_cast<int>(e);
+    }
     return -1;
 }
 

@@ -27,6 +27,13 @@ bool IsBoundary(char16_t c) { return std::u16string_view(u"\t \"'()<>").find(c) 
 
 bool IsTrailingPunctuation(char16_t c) { return c == u'.' || c == u',' || c == u';'; }
 
+// The characters a key begins with: the scan passes over every other at once.
+constexpr std::array<bool, 128> kKeyStarts = [] {
+    std::array<bool, 128> starts{};
+    for (const URLRecord& key : URLKeys) starts[static_cast<std::size_t>(key.Key.front())] = true;
+    return starts;
+}();
+
 void SetLook(THighlightInfo& Group, TFontStyles Style, TColor Background, TColor Foreground) {
     Group.SetStyle(Style);
     Group.SetBackground(Background);
@@ -162,6 +169,10 @@ void TURLHighlighter::ScanKeywords(TKestoNavigator& Start, TKestoNavigator& Stop
     const char16_t* upper = host.GetUpText(par, parNb, ws, we - ws);
     std::int32_t first = changed ? so : -1;
     for (std::int32_t p = ws; p <= st && p < we;) {
+        if (const char16_t c = upper[p - ws]; c >= kKeyStarts.size() || !kKeyStarts[c]) {
+            ++p;
+            continue;
+        }
         int found = -1;
         std::int32_t keyEnd = 0;
         for (int k = 0; k < kKeyCount && found < 0; ++k) {
@@ -169,7 +180,7 @@ void TURLHighlighter::ScanKeywords(TKestoNavigator& Start, TKestoNavigator& Stop
             const auto kl = static_cast<std::int32_t>(key.Key.size());
             // The key fits in the window with a character after it, and reaches Start.
             if (p + kl >= we || p + kl + 1 < so) continue;
-            if (!std::equal(key.Key.begin(), key.Key.end(), upper + (p - ws))) continue;
+            if (!std::equal(key.Key.begin(), key.Key.end(), upper + (p - ws), [](char16_t a, char16_t b) { return a == b; })) continue;
             if (IsBoundary(text[p + kl])) continue;
             // Left of it: a boundary (or the paragraph start) before a key that begins an
             // address; a character of the address before "@".
