@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "formatting/PassSupport.h"
-#include "highlighters/KeyLength.h"
+#include "textstore/DynInfo.h"
 #include "textstore/ParagraphsList.h"
 
 namespace kesto {
@@ -123,8 +123,8 @@ void THtmlHighlighter::PutItemRecord(ParInfo* Par, std::int32_t At, const TItem&
     rec.Backgnd = Item.Group.Background();
     rec.Foregnd = Item.Group.Foreground();
     rec.Context = Item.Context;
-    rec.StartKlen = ClampKeyLength(Item.StartLen);
-    rec.StopKLen = ClampKeyLength(Item.StopLen);
+    rec.StartKlen = KeyLength16(Item.StartLen);
+    rec.StopKLen = KeyLength16(Item.StopLen);
     if (n > 0 && codes[static_cast<std::size_t>(n - 1)].DynOffset == At)
         codes[static_cast<std::size_t>(n - 1)] = rec;
     else

@@ -7,7 +7,7 @@
 #include "control/Kestopad.h"
 #include "formatting/PassSupport.h"
 #include "highlighters/ExtHighlighter.h"
-#include "highlighters/KeyLength.h"
+#include "textstore/DynInfo.h"
 #include "textstore/DynRange.h"
 #include "textstore/ParagraphsList.h"
 
@@ -241,7 +241,7 @@ bool TURLHighlighter::Mark(IParseHost& Host, std::int32_t ParNb, std::int32_t Fr
         const TKeywordInfo info{{}, static_cast<std::uint8_t>(look.Style().Bits()), fBaseContext + K,
                                 CursorNumber(look.Cursor), look.Background(), look.Foreground()};
         DynInfoRec rec = KeyedRecord(inForce, level + 1, static_cast<std::int16_t>(KeywordBase + K), info);
-        rec.StartKlen = rec.StopKLen = ClampKeyLength(To - From);
+        rec.StartKlen = rec.StopKLen = KeyLength16(To - From);
         fNav2.SetPos(par->StartOffset + To);
         ApplyDynRange(list, fNav1, fNav2, rec, true, false);
     }
