@@ -113,6 +113,7 @@ void TFrmMain::SyntaxClick() {
     pad.SetApplyStartStopKeys(language == "Custom");
     pad.SetHighlighter(language == "Delphi" ? fOOPHighlighter1.get() : nullptr);
     pad.ReApplyKeywords();
+    ShowFoldButtons();
 }
 
 }  // namespace kesto::app

@@ -175,8 +175,10 @@ void TFrmMain::BuildToolbar() {
     fInternetUrls->setToolTip("Click to have email and web adresses highlighted");
     fInternetUrls->setEnabled(false);  // until the address highlighter exists
     third.addWidget(fInternetUrls);
-    AddButton(third, "CollapseAllBtn", "Collapse all blocks", "Collapse all blocks", nullptr);
-    AddButton(third, "ExpandAllBtn", "Expand all blocks", "Expand all blocks", nullptr);
+    fCollapseAllBtn = AddButton(third, "CollapseAllBtn", "Collapse all blocks", "Collapse all blocks", &TFrmMain::CollapseAllClick);
+    fExpandAllBtn = AddButton(third, "ExpandAllBtn", "Expand all blocks", "Expand all blocks", &TFrmMain::ExpandAllClick);
+    fCollapseAllBtn->setEnabled(false);
+    fExpandAllBtn->setEnabled(false);
     third.addStretch(1);
 }
 
