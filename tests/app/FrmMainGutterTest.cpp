@@ -17,19 +17,11 @@
 #include "platform/qt/QtGraphics.h"
 #include "platform/qt/QtWindowView.h"
 #include "support/PumpEvents.h"
+#include "support/CorpusFiles.h"
 #include "support/SettledShot.h"
 
 namespace kesto {
 namespace {
-
-std::string PascalSource(const std::string& RelativePath) {
-    std::error_code ignored;
-    for (const auto& version : std::filesystem::directory_iterator("/usr/share/fpcsrc", ignored)) {
-        const std::filesystem::path file = version.path() / RelativePath;
-        if (std::filesystem::exists(file)) return file.string();
-    }
-    return {};
-}
 
 class FrmMainGutter : public testing::Test {
 protected:
@@ -87,7 +79,7 @@ private:
 };
 
 TEST_F(FrmMainGutter, APascalFilesProceduresFoldAndUnfoldByClicksOnTheirSigns) {
-    const std::string file = PascalSource("packages/fcl-sound/src/fpwavreader.pas");
+    const std::string file = test::PascalSource("packages/fcl-sound/src/fpwavreader.pas");
     ASSERT_FALSE(file.empty()) << "the Free Pascal sources (fpc-source) are missing";
     fWindow->LoadFile(file);
     TKestopad& pad = Pad();
