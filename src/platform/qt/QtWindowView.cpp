@@ -412,7 +412,8 @@ void TQtWindowView::SetCursor(TCursor Cursor) {
 void TQtWindowView::SetHint(const std::u16string& Text) {
     // Qt shows a tooltip that looks like markup as rich text (images and all): the text is
     // escaped so that it always shows as it stands.
-    const QString text = QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
+    QString text = QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
+    text.replace("\r\n", "\n").replace('\r', '\n');  // any paragraph break starts a line
     fHost->Client().setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpacePre));
     QToolTip::hideText();
 }
