@@ -181,9 +181,11 @@ void TFrmMain::BuildToolbar() {
     fInternetUrls->setChecked(true);  // as a first start's settings have it
     connect(fInternetUrls, &QCheckBox::toggled, this, [this] { SyntaxClick(); });
     third.addWidget(fInternetUrls);
+    fCollapseAllBtn = AddButton(third, "CollapseAllBtn", "Collapse all blocks", "Collapse all blocks", &TFrmMain::CollapseAllClick);
+    fExpandAllBtn = AddButton(third, "ExpandAllBtn", "Expand all blocks", "Expand all blocks", &TFrmMain::ExpandAllClick);
+    fCollapseAllBtn->setEnabled(false);
+    fExpandAllBtn->setEnabled(false);
     SyntaxClick();
-    AddButton(third, "CollapseAllBtn", "Collapse all blocks", "Collapse all blocks", nullptr);
-    AddButton(third, "ExpandAllBtn", "Expand all blocks", "Expand all blocks", nullptr);
     third.addStretch(1);
 }
 

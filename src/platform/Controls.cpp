@@ -161,8 +161,21 @@ TCanvas& TWinControl::Canvas() {
     return *fMeasureCanvas;
 }
 
+void TWinControl::SetHint(const std::u16string& Text) {
+    if (Text == fHint) return;
+    fHint = Text;
+    if (fView) fView->SetHint(fHint);
+}
+
+TPoint TWinControl::ClientToScreen(TPoint Point) const {
+    if (fView) return fView->ClientToScreen(Point);
+    return {Point.X + fLeft, Point.Y + fTop};
+}
+
 void TWinControl::CreateHandle() {
-    if (!fView) fView = GraphicsBackend().CreateWindowView(*this);
+    if (fView) return;
+    fView = GraphicsBackend().CreateWindowView(*this);
+    if (!fHint.empty()) fView->SetHint(fHint);
 }
 
 void TWinControl::DestroyWindowHandle() { fView.reset(); }

@@ -26,6 +26,7 @@
 #include "app/StatusPanels.h"
 #include "platform/qt/QtGraphics.h"
 #include "platform/qt/QtWindowView.h"
+#include "support/CorpusFiles.h"
 #include "support/SettledShot.h"
 
 namespace kesto {
@@ -132,16 +133,6 @@ TEST_F(FrmMainScreen, APascalFileOpens) {
     EXPECT_EQ(fWindow->StatusBar1().Panel(1).Text, " parg: 1");
 }
 
-// A real Pascal file of the machine's Free Pascal sources.
-std::string PascalSource(const std::string& RelativePath) {
-    std::error_code ignored;
-    for (const auto& version : std::filesystem::directory_iterator("/usr/share/fpcsrc", ignored)) {
-        const std::filesystem::path file = version.path() / RelativePath;
-        if (std::filesystem::exists(file)) return file.string();
-    }
-    return {};
-}
-
 // How many pixels of the area are within a few steps of the colour.
 int CountNear(const QImage& Shot, const QRect& Area, QColor Colour, int Tolerance = 40) {
     int n = 0;
@@ -168,7 +159,7 @@ int InkOf(const QString& Word, QFont Font) {
 }
 
 TEST_F(FrmMainScreen, APascalFileShowsItsHighlighting) {
-    const std::string file = PascalSource("packages/fcl-sound/src/fpwavformat.pas");
+    const std::string file = test::PascalSource("packages/fcl-sound/src/fpwavformat.pas");
     ASSERT_FALSE(file.empty()) << "the Free Pascal sources (fpc-source) are missing";
     fWindow->findChild<QRadioButton*>("EmptyPicture")->click();  // plain white behind the text
     fWindow->LoadFile(file);

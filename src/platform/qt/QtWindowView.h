@@ -10,7 +10,6 @@
 #include "platform/Controls.h"
 #include "platform/qt/QtGraphics.h"
 
-class QCursor;
 class QDropEvent;
 class QInputMethodEvent;
 class QKeyEvent;
@@ -53,6 +52,8 @@ public:
     void SetCapture(bool Captured) override;
     bool Captured() const override { return fCaptured; }
     void SetCursor(TCursor Cursor) override;
+    void SetHint(const std::u16string& Text) override;
+    TPoint ClientToScreen(TPoint Point) const override;
     void PopupMenu(TPopupMenu& Menu, TPoint At) override;
     void SetFocus() override;
     void SetTimer(std::uintptr_t Id, std::uint32_t Interval) override;
@@ -117,7 +118,6 @@ private:
     QBasicTimer fBlink;
     bool fCaptured = false;
     TCursor fCursor = crDefault;
-    std::unique_ptr<QCursor> fMarginCursor;  // made at its first use
     std::map<std::uintptr_t, int> fTimers;  // the control's timer ids and Qt's
     bool fComposing = false;  // between WM_IME_STARTCOMPOSITION and WM_IME_ENDCOMPOSITION
     TPreedit fPreedit;
