@@ -35,6 +35,24 @@ struct TPreedit {
 // crDragCopy: dragging that will copy rather than move.
 enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSizeAll, crMargin, crDragCopy };
 
+// The cursors that keys, records and their files name by the classic cursor numbers, with
+// their classic names.
+struct TCursorName {
+    std::int16_t Number;
+    TCursor Cursor;
+    const char* Name;
+};
+inline constexpr TCursorName kCursorNames[] = {
+    {0, crDefault, "crDefault"}, {-2, crArrow, "crArrow"},         {-4, crIBeam, "crIBeam"},     {-12, crDrag, "crDrag"},
+    {-13, crNoDrop, "crNoDrop"}, {-21, crHandPoint, "crHandPoint"}, {-22, crSizeAll, "crSizeAll"},
+};
+// The cursor of a classic number; crDefault for a number that names none of them.
+constexpr TCursor CursorOfNumber(std::int16_t Number) {
+    for (const TCursorName& c : kCursorNames)
+        if (c.Number == Number) return c.Cursor;
+    return crDefault;
+}
+
 // The window of a windowed control, as a backend provides it. The view sends the control
 // its messages through WndProc: WM_PAINT (see PaintRect), WM_SIZE after the client area
 // changed, WM_SETFOCUS and WM_KILLFOCUS, WM_VSCROLL and WM_HSCROLL for scroll-bar requests,

@@ -41,7 +41,7 @@ bool Contains(const TRect& outer, const TRect& inner) {
 int QtMaximum(const TScrollInfo& info) { return std::max(info.Min, info.Max - std::max(0, info.Page - 1)); }
 
 // An arrow pointing up and to the right, for the margin where clicking selects lines.
-std::unique_ptr<QCursor> MakeMarginCursor() {
+QCursor MakeMarginCursor() {
     QPixmap pixmap(16, 24);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -49,7 +49,7 @@ std::unique_ptr<QCursor> MakeMarginCursor() {
     painter.setBrush(Qt::black);
     painter.drawPolygon(QPolygon({{15, 0}, {15, 16}, {11, 12}, {8, 19}, {6, 18}, {9, 11}, {4, 11}}));
     painter.end();
-    return std::make_unique<QCursor>(pixmap, 15, 0);
+    return QCursor(pixmap, 15, 0);
 }
 
 // What a Qt drag carries, read from its MIME data when asked.
@@ -87,6 +87,21 @@ TDropAction DropActionOf(Qt::DropAction Action) {
 }
 
 }  // namespace
+
+QCursor QtCursor(TCursor Cursor) {
+    switch (Cursor) {
+        case crDefault: break;
+        case crArrow: return Qt::ArrowCursor;
+        case crIBeam: return Qt::IBeamCursor;
+        case crDrag: return Qt::DragMoveCursor;
+        case crDragCopy: return Qt::DragCopyCursor;
+        case crNoDrop: return Qt::ForbiddenCursor;
+        case crHandPoint: return Qt::PointingHandCursor;
+        case crSizeAll: return Qt::SizeAllCursor;
+        case crMargin: return MakeMarginCursor();
+    }
+    return {};
+}
 
 TQtWindowView::TQtWindowView(TWinControl& Control) : fControl(Control), fHost(&HostOf(Control)) {
     // Not attached yet: the control has no view to answer messages with until this returns.
@@ -367,19 +382,13 @@ void TQtWindowView::SetCursor(TCursor Cursor) {
     if (Cursor == fCursor) return;
     fCursor = Cursor;
     QWidget& client = fHost->Client();
-    switch (Cursor) {
-        case crDefault: client.unsetCursor(); break;
-        case crArrow: client.setCursor(Qt::ArrowCursor); break;
-        case crIBeam: client.setCursor(Qt::IBeamCursor); break;
-        case crDrag: client.setCursor(Qt::DragMoveCursor); break;
-        case crDragCopy: client.setCursor(Qt::DragCopyCursor); break;
-        case crNoDrop: client.setCursor(Qt::ForbiddenCursor); break;
-        case crHandPoint: client.setCursor(Qt::PointingHandCursor); break;
-        case crSizeAll: client.setCursor(Qt::SizeAllCursor); break;
-        case crMargin:
-            if (fMarginCursor == nullptr) fMarginCursor = MakeMarginCursor();
-            client.setCursor(*fMarginCursor);
-            break;
+    if (Cursor == crDefault) {
+        client.unsetCursor();
+    } else if (Cursor == crMargin) {
+        if (fMarginCursor == nullptr) fMarginCursor = std::make_unique<QCursor>(QtCursor(crMargin));
+        client.setCursor(*fMarginCursor);
+    } else {
+        client.setCursor(QtCursor(Cursor));
     }
 }
 
