@@ -75,10 +75,9 @@ inline bool ConvertInteger(std::u16string_view Text, std::int32_t& Value) {
     return true;
 }
 
-// A text-form number that does not convert.
-[[noreturn]] inline void RaiseBadInteger(std::u16string_view Bad) {
-    throw EConvertError("'" + ToUtf8(Bad) + "' is not a valid integer value");
-}
+// What is said of a text that does not convert to a number.
+inline std::string BadIntegerMessage(std::u16string_view Bad) { return "'" + ToUtf8(Bad) + "' is not a valid integer value"; }
+[[noreturn]] inline void RaiseBadInteger(std::u16string_view Bad) { throw EConvertError(BadIntegerMessage(Bad)); }
 
 // Reads Count numbers, each ended by "," or the end of Text; Bad is the first text that is
 // not one (empty for a missing number). Rest, when given, gets the text after them.
