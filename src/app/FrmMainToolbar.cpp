@@ -165,8 +165,9 @@ void TFrmMain::BuildToolbar() {
     for (const char* language : {"None", "Delphi", "C++", "Html", "SQL", "Ini", "Custom"}) {
         QRadioButton* choice = AddChoice(syntax, (std::string("Syntax") + language).c_str(), language);
         choice->setChecked(language == std::string("None"));
-        // Only the highlighters built so far can be chosen.
-        choice->setEnabled(language == std::string("None") || language == std::string("Delphi"));
+        // Only the highlighters built so far can be chosen; "Custom" needs only the control's own lists.
+        choice->setEnabled(language == std::string("None") || language == std::string("Delphi") ||
+                           language == std::string("Custom"));
         connect(choice, &QRadioButton::clicked, this, [this] { SyntaxClick(); });
         fSyntaxChoices.push_back(choice);
     }

@@ -127,7 +127,7 @@ QWidget* TDlgExtKeysEditor::BuildKeyPanel() {
         view->setFlow(QListView::TopToBottom);
         view->setWrapping(true);
         view->setResizeMode(QListView::Adjust);
-        view->setUniformItemSizes(true);
+        view->setSpacing(1);
         auto* delegate = new TCaptionDelegate(view);
         delegate->OnEdited = [this](int Row, const QString& Caption) { CaptionEdited(Row, Caption); };
         view->setItemDelegate(delegate);
@@ -237,18 +237,28 @@ QGroupBox* TDlgExtKeysEditor::BuildOptions() {
     layout->addLayout(numbers);
 
     panExtended = Named(new QWidget, "panExtended");
-    auto* extended = new QGridLayout(panExtended);
+    auto* extended = new QHBoxLayout(panExtended);
     extended->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QGridLayout;
     EdScope = Named(new QLineEdit, "EdScope");
     EdPriority = Named(new QLineEdit, "EdPriority");
     auto* scopeLabel = new QLabel("S&cope ");
     scopeLabel->setBuddy(EdScope);
     auto* priorityLabel = new QLabel("Priority &level");
     priorityLabel->setBuddy(EdPriority);
-    extended->addWidget(scopeLabel, 0, 0);
-    extended->addWidget(EdScope, 0, 1);
-    extended->addWidget(priorityLabel, 1, 0);
-    extended->addWidget(EdPriority, 1, 1);
+    left->addWidget(scopeLabel, 0, 0);
+    left->addWidget(EdScope, 0, 1);
+    left->addWidget(priorityLabel, 1, 0);
+    left->addWidget(EdPriority, 1, 1);
+    cbCollapsible = box("cbCollapsible", "Collapsible");
+    cbEndAtDel = box("cbEndAtDel", "End at delimiter");
+    fBitBoxes.push_back({cbCollapsible, TField::SectionOptions, 2, false, false});
+    fBitBoxes.push_back({cbEndAtDel, TField::SectionOptions, 1, false, false});
+    for (TGreyCheckBox* section : {cbCollapsible, cbEndAtDel}) section->setVisible(StartStop());
+    left->addWidget(cbCollapsible, 2, 0, 1, 2);
+    left->addWidget(cbEndAtDel, 3, 0, 1, 2);
+    left->setRowStretch(4, 1);
+    extended->addLayout(left);
     rgPosInfo = Named(new QGroupBox(" Positional dependency "), "rgPosInfo");
     auto* positions = new QVBoxLayout(rgPosInfo);
     int choice = 0;
@@ -259,14 +269,7 @@ QGroupBox* TDlgExtKeysEditor::BuildOptions() {
         fPositions.push_back(position);
         ++choice;
     }
-    extended->addWidget(rgPosInfo, 0, 2, 3, 1);
-    cbCollapsible = box("cbCollapsible", "Collapsible");
-    cbEndAtDel = box("cbEndAtDel", "End at delimiter");
-    fBitBoxes.push_back({cbCollapsible, TField::SectionOptions, 2, false, false});
-    fBitBoxes.push_back({cbEndAtDel, TField::SectionOptions, 1, false, false});
-    for (TGreyCheckBox* section : {cbCollapsible, cbEndAtDel}) section->setVisible(StartStop());
-    extended->addWidget(cbCollapsible, 2, 0, 1, 2);
-    extended->addWidget(cbEndAtDel, 3, 0, 1, 2);
+    extended->addWidget(rgPosInfo);
     panExtended->setVisible(fExtended);
     layout->addWidget(panExtended);
 

@@ -18,7 +18,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -54,14 +53,11 @@ std::string Bytes(const TKeywordList& List) {
     return {bytes.begin(), bytes.end()};
 }
 
+// The prompts for a start-stop key's keys.
 TDialogScript::TAnswer Answer(const QString& Text, const QString& Prompt) {
     return [Text, Prompt](QWidget& Dialog) {
-        auto* ask = qobject_cast<QInputDialog*>(&Dialog);
-        ASSERT_NE(ask, nullptr) << "a prompt";
-        EXPECT_EQ(ask->windowTitle(), "Start-Stop key Editor");
-        EXPECT_EQ(ask->labelText(), Prompt);
-        ask->setTextValue(Text);
-        ask->accept();
+        EXPECT_EQ(Dialog.windowTitle(), "Start-Stop key Editor");
+        test::EnterText(Text, Prompt)(Dialog);
     };
 }
 

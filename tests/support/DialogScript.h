@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -78,6 +79,19 @@ inline TDialogScript::TAnswer Press(QMessageBox::StandardButton Button) {
 
 inline TDialogScript::TAnswer Cancel() {
     return [](QWidget& Dialog) { qobject_cast<QDialog*>(&Dialog)->reject(); };
+}
+
+// Types a text into an input dialog and accepts it; Prompt, when given, is what it must ask.
+inline TDialogScript::TAnswer EnterText(const QString& Text, const QString& Prompt = {}) {
+    return [Text, Prompt](QWidget& Dialog) {
+        auto* ask = qobject_cast<QInputDialog*>(&Dialog);
+        ASSERT_NE(ask, nullptr) << "an input dialog";
+        if (!Prompt.isEmpty()) {
+            EXPECT_EQ(ask->labelText(), Prompt);
+        }
+        ask->setTextValue(Text);
+        ask->accept();
+    };
 }
 
 // Types a file's name into a file dialog (open or save) and accepts it.
