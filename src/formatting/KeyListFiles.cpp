@@ -18,6 +18,13 @@ bool IsBlankLine(std::u16string_view Line) { return Line.find_first_not_of(u" \t
 
 std::string Quoted(std::u16string_view Text) { return "\"" + ToUtf8(Text) + "\""; }
 
+// UTF-8 cannot carry half of a character beyond U+FFFF: such a key would come back as another.
+bool HoldsHalfCharacter(std::u16string_view Text) {
+    std::int64_t replaced = 0;
+    ToUtf8(Text, &replaced);
+    return replaced > 0;
+}
+
 // What differs between the two kinds of list in their files.
 struct TListFile {
     std::u16string_view IniSection, Header;
@@ -57,7 +64,13 @@ void ReadIniList(std::span<const std::uint8_t> Bytes, TList& List) {
             throw EReadError("File has no [" + ToUtf8(file.IniSection) + "] section");
         const std::vector<TIniFile::TNumberedLine> lines = ini.SectionLines(file.IniSection);
         TStringList strings;
-        for (const TIniFile::TNumberedLine& line : lines) strings.Add(line.Text);
+        for (const TIniFile::TNumberedLine& line : lines) {
+            // Lines end at a line feed: a carriage return inside one is no text a key can hold,
+            // and no file could be written with it again.
+            if (line.Text.find(u'\r') != std::u16string::npos)
+                throw EReadError("Line " + std::to_string(line.Number) + " of the file holds a carriage return");
+            strings.Add(line.Text);
+        }
         try {
             List.LoadFromIniStrings(&strings);
         } catch (const EConvertError& e) {
@@ -78,7 +91,11 @@ TFileBytes IniListBytes(std::span<const std::uint8_t> OldFile, const TList& List
     TStringList strings;
     List.SaveToIniStrings(&strings);
     std::vector<std::u16string> lines;
-    for (int i = 0; i < strings.Count(); ++i) lines.push_back(strings.Get(i));
+    for (int i = 0; i < strings.Count(); ++i) {
+        lines.push_back(strings.Get(i));
+        if (HoldsHalfCharacter(lines.back()))
+            throw EWriteError("The line " + Quoted(lines.back()) + " cannot be written in an ini file: it holds half a character");
+    }
     ini.ReplaceSectionLines(FileOf(List).IniSection, lines);
     return ini.ToBytes();
 }
@@ -116,7 +133,9 @@ TFileBytes BinaryListBytes(const TList& List) {
 TEditedKeys ReadKeyTextList(std::span<const std::uint8_t> Bytes, bool StartStop) {
     const TDetectedEncoding encoding = ChooseEncoding(Bytes);
     TStringList lines;
-    lines.SetText(encoding.Encoding.Decode(Bytes.subspan(encoding.PreambleLength)));
+    // Half a character in a UTF-16 file is malformed input, which becomes U+FFFD as it does in
+    // UTF-8, so that every key read can be written.
+    lines.SetText(ToUtf16(ToUtf8(encoding.Encoding.Decode(Bytes.subspan(encoding.PreambleLength)))));
     TEditedKeys keys;
     for (int i = 0; i < lines.Count(); ++i) {
         const std::u16string line = lines.Get(i);
@@ -140,13 +159,16 @@ TFileBytes KeyTextListBytes(const TEditedKeys& Keys, bool StartStop) {
     for (const TEditedKey& key : Keys) {
         if (IsEmptyKey(key)) continue;
         const std::u16string line = StartStop ? key.Key + u'|' + key.Stop : key.Key;
-        if (line.find_first_of(u"\r\n") != std::u16string::npos || IsBlankLine(key.Key))
+        if (line.find_first_of(u"\r\n") != std::u16string::npos || IsBlankLine(line))
             throw EWriteError("The key " + Quoted(key.Key) + " cannot be written in a text list: it would read back as another");
+        if (HoldsHalfCharacter(line))
+            throw EWriteError("The key " + Quoted(key.Key) + " cannot be written in a text list: it holds half a character");
         if (StartStop && key.Key.find(u'|') != std::u16string::npos)
             throw EWriteError("The start key " + Quoted(key.Key) + " cannot be written in a text list: it holds \"|\"");
         text += line + u'\n';
     }
-    const std::string utf8 = ToUtf8(text);
+    // A first key starting with U+FEFF would be read as the byte-order mark: a mark goes before it.
+    const std::string utf8 = (text.starts_with(u'\uFEFF') ? "\xEF\xBB\xBF" : "") + ToUtf8(text);
     return TFileBytes(utf8.begin(), utf8.end());
 }
 

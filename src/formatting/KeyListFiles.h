@@ -23,25 +23,27 @@ using TFileBytes = std::vector<std::uint8_t>;
 // Plain text, one key a line: a keyword, or a start key, "|" and its stop key (split at the
 // first "|"; without one the line is a start key alone). No attributes: every key gets a new
 // record. Read in the encoding its bytes show (a byte-order mark, else UTF-8 when they are,
-// else the byte form); blank lines are skipped; a key longer than the lists allow, or more
+// else the byte form; half a character of UTF-16 becomes U+FFFD); blank lines are skipped;
+// a key longer than the lists allow, or more
 // keys than they hold, raise EKestopadError naming the line.
 TEditedKeys ReadKeyTextList(std::span<const std::uint8_t> Bytes, bool StartStop);
-// UTF-8, each line ended by LF; empty keys are left out. A key that would read back as
-// something else (a line break or nothing but blanks in it, "|" in a start key) raises
-// EWriteError naming it.
+// UTF-8, each line ended by LF (with a byte-order mark only when the first key begins with
+// U+FEFF); empty keys are left out. A key that would read back as
+// something else (a line break or half a character in it, a keyword of nothing but blanks,
+// "|" in a start key) raises EWriteError naming it.
 TFileBytes KeyTextListBytes(const TEditedKeys& Keys, bool StartStop);
 
 // An ini file's section "Keywords" (keyword lists) or "Sections" (start-stop lists), one
 // line per key in the text form of List's class (an extended list reads its extra numbers).
-// A file without that section raises EReadError; a number that does not convert raises
-// EConvertError naming the file's line.
+// A file without that section, or with a carriage return inside a line of it, raises
+// EReadError; a number that does not convert raises EConvertError naming the file's line.
 inline constexpr std::u16string_view kKeywordsIniSection = u"Keywords";
 inline constexpr std::u16string_view kStartStopIniSection = u"Sections";
 void ReadIniKeyList(std::span<const std::uint8_t> Bytes, TKeywordList& List);
 void ReadIniKeyList(std::span<const std::uint8_t> Bytes, TStartStopKeyList& List);
 // OldFile (empty for a new file) with the list's section rewritten; every other line stays as
 // it was. A key that would read as a section header or holds a line break raises
-// EConvertError.
+// EConvertError; one holding half a character (which UTF-8 cannot carry) EWriteError.
 TFileBytes IniKeyListBytes(std::span<const std::uint8_t> OldFile, const TKeywordList& List);
 TFileBytes IniKeyListBytes(std::span<const std::uint8_t> OldFile, const TStartStopKeyList& List);
 

@@ -108,6 +108,7 @@ TEST(KeyTextList, LinesBecomeKeysAndBlankLinesAreSkipped) {
         {"\xEF\xBB\xBF" "caf\xC3\xA9\n", false, {Key(u"caf\u00E9")}},
         {"caf\xE9\rna\xEFve\n", false, {Key(u"caf\u00E9"), Key(u"na\u00EFve")}},  // not UTF-8: the byte form
         {"\xFF\xFE" "a\0\n\0"s, false, {Key(u"a")}},
+        {"\xFF\xFE" "a\0\x00\xD8\n\0"s, false, {Key(u"a\uFFFD")}},  // half a character
         {"", false, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadKeyTextList(B(c.bytes), c.startStop), c.keys) << c.bytes;
@@ -121,6 +122,9 @@ TEST(KeyTextList, IsWrittenAsUtf8LinesThatReadBack) {
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[2], Key(u"caf\u00E9", u"a|b"));
     EXPECT_EQ(S(KeyTextListBytes({}, false)), "");
+    const TEditedKeys marked = {Key(u"\uFEFFmarked")};
+    EXPECT_EQ(S(KeyTextListBytes(marked, false)), "\xEF\xBB\xBF\xEF\xBB\xBFmarked\n");
+    EXPECT_EQ(ReadKeyTextList(KeyTextListBytes(marked, false), false), marked);
 }
 
 TEST(KeyTextList, KeysThatWouldReadBackAsOthersAreRefused) {
@@ -128,11 +132,14 @@ TEST(KeyTextList, KeysThatWouldReadBackAsOthersAreRefused) {
         TEditedKey key;
         bool startStop;
     } cases[] = {
-        {Key(u"two\nlines"), false}, {Key(u"cr\r"), false}, {Key(u"   "), false}, {Key(u"\t"), true},
-        {Key(u"a|b", u"c"), true},   {Key(u"a", u"b\r\nc"), true},
+        {Key(u"two\nlines"), false}, {Key(u"cr\r"), false}, {Key(u"   "), false},
+        {Key(u"a|b", u"c"), true},   {Key(u"a", u"b\r\nc"), true}, {Key(u"half \xD800"), false},
     };
     for (const auto& c : cases)
         EXPECT_THROW(KeyTextListBytes({Key(u"fine"), c.key}, c.startStop), EWriteError) << ToUtf8(c.key.Key);
+    // A blank start key stands before its "|": its line is no blank one.
+    const TEditedKeys blank = {Key(u"\t"), Key(u" ", u"x")};
+    EXPECT_EQ(ReadKeyTextList(KeyTextListBytes(blank, true), true), blank);
 }
 
 TEST(KeyTextList, KeysBeyondTheListsLimitsNameTheirLine) {
@@ -208,6 +215,15 @@ TEST(IniKeyList, AFileWithoutTheSectionIsRefused) {
     EXPECT_THROW(ReadIniKeyList(B("[Keywords]\na=0,0,0,0,0,0\n"), sections), EReadError);
     ReadIniKeyList(B("[Keywords]\n"), keywords);
     EXPECT_EQ(keywords.Count(), 0) << "an empty section is an empty list";
+
+    // A lone carriage return is no line break of an ini file, and no key could be written with it.
+    try {
+        ReadIniKeyList(B("[Keywords]\r\nbegin=0,0,1,0,-1,-1\r\nm\r,ax=0,0,1,0,-1,-1\r\n"), keywords);
+        ADD_FAILURE() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_STREQ(e.what(), "Line 3 of the file holds a carriage return");
+    }
+    EXPECT_EQ(keywords.Count(), 0);
 }
 
 TEST(IniKeyList, KeysThatWouldBreakTheFileAreRefused) {
@@ -216,6 +232,9 @@ TEST(IniKeyList, KeysThatWouldBreakTheFileAreRefused) {
         keywords.Add(key);
         EXPECT_THROW(IniKeyListBytes(B("[Keywords]\nold=0,0,0,0,0,0\n"), keywords), EConvertError) << ToUtf8(key);
     }
+    TKeywordList half;
+    half.Add(u"\xDC00 half a character");
+    EXPECT_THROW(IniKeyListBytes({}, half), EWriteError);
     TKeywordList fine;
     fine.Add(u"[");
     fine.Add(u";");
