@@ -410,6 +410,15 @@ TEST_F(KeysEditor, APlainStartStopListHasNoFileMenu) {
     EXPECT_EQ(fDialog->windowTitle(), "Start-Stop keys Editor");
 }
 
+TEST_F(KeysEditor, HelpShowsTheDialogsOwnText) {
+    TKeywordList list;
+    Open(list);
+    test::TDialogScript script({[](QWidget& Box) { static_cast<QDialog&>(Box).accept(); }});
+    Click("btnHelp");
+    ASSERT_EQ(script.Messages.size(), 1u);
+    EXPECT_NE(script.Messages[0].find("Press F2, or click a selected key, to edit it"), std::string::npos) << script.Messages[0];
+}
+
 class KeysEditorFiles : public KeysEditor {
 protected:
     test::TTempFolder fFolder;
