@@ -100,6 +100,9 @@ private:
     void LoadTextList();
     void LoadTextWithAttributes();
     void LoadBinary();
+    // Reads a chosen file into a new list of the edited list's class and adds its keys.
+    template <class TRead>
+    void LoadWithAttributes(const QString& Title, const QString& Filter, const QString& Selected, TRead&& Read);
     void SaveTextList();
     void SaveTextWithAttributes();
     void SaveBinary();

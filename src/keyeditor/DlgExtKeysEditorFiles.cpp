@@ -68,24 +68,25 @@ void TDlgExtKeysEditor::LoadTextList() {
     if (!name.empty()) AppendKeys(ReadKeyTextList(ReadBytes(name), StartStop()));
 }
 
-void TDlgExtKeysEditor::LoadTextWithAttributes() {
-    const std::string name = AskOpenName(this, "Load list and attributes (text)", kTextFilter, "Ini files (*.ini)");
+template <class TRead>
+void TDlgExtKeysEditor::LoadWithAttributes(const QString& Title, const QString& Filter, const QString& Selected, TRead&& Read) {
+    const std::string name = AskOpenName(this, Title, Filter, Selected);
     if (name.empty()) return;
     const TFileBytes bytes = ReadBytes(name);
     WithNewList([&](auto& List) {
-        ReadIniKeyList(bytes, List);
+        Read(bytes, List);
         AppendKeys(EditedKeysOf(List));
     });
 }
 
+void TDlgExtKeysEditor::LoadTextWithAttributes() {
+    LoadWithAttributes("Load list and attributes (text)", kTextFilter, "Ini files (*.ini)",
+                       [](const TFileBytes& Bytes, auto& List) { ReadIniKeyList(Bytes, List); });
+}
+
 void TDlgExtKeysEditor::LoadBinary() {
-    const std::string name = AskOpenName(this, "Load list and attributes (binary)", kBinaryFilter, "Binary files (*.kbn)");
-    if (name.empty()) return;
-    const TFileBytes bytes = ReadBytes(name);
-    WithNewList([&](auto& List) {
-        ReadBinaryKeyList(bytes, List);
-        AppendKeys(EditedKeysOf(List));
-    });
+    LoadWithAttributes("Load list and attributes (binary)", kBinaryFilter, "Binary files (*.kbn)",
+                       [](const TFileBytes& Bytes, auto& List) { ReadBinaryKeyList(Bytes, List); });
 }
 
 void TDlgExtKeysEditor::SaveTextList() {

@@ -35,6 +35,7 @@
 #include <QUrl>
 
 #include "../support/DialogScript.h"
+#include "../support/WidgetTestMain.h"
 #include "app/FrmMain.h"
 #include "app/RecoveryFile.h"
 #include "app/RecoverySlot.h"
@@ -765,15 +766,4 @@ TEST_F(FrmMain, ARecoveryFileThatCannotBeWrittenIsSaidOnce) {
 }  // namespace
 }  // namespace kesto
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // The file dialogs keep their settings here, not in the user's folder, and test runs side by
-    // side do not wait on one another's settings file.
-    const auto settings = std::filesystem::temp_directory_path() / ("kesto-frmmain-settings-" + std::to_string(::getpid()));
-    setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    std::filesystem::remove_all(settings);
-    return result;
-}
+int main(int argc, char** argv) { return kesto::test::RunWidgetTests(argc, argv, "frmmain"); }

@@ -3,14 +3,11 @@
 // dialogs answered in turn, and OK and Cancel through the entry functions.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -28,6 +25,7 @@
 
 #include "../app/TempFolder.h"
 #include "../support/DialogScript.h"
+#include "../support/WidgetTestMain.h"
 #include "formatting/KeyListFiles.h"
 #include "highlighters/ExtKeyLists.h"
 #include "keyeditor/DlgExtKeysEditor.h"
@@ -516,14 +514,4 @@ TEST_F(KeysEditorFiles, AFailedSaveIsToldAndTheKeysStay) {
 }  // namespace
 }  // namespace kesto
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // The file dialogs keep their settings in a folder of this run's own.
-    const auto settings = std::filesystem::temp_directory_path() / ("kesto-keyeditor-settings-" + std::to_string(::getpid()));
-    setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    std::filesystem::remove_all(settings);
-    return result;
-}
+int main(int argc, char** argv) { return kesto::test::RunWidgetTests(argc, argv, "keyeditor"); }
