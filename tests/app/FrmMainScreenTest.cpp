@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QPainter>
@@ -27,6 +25,7 @@
 
 #include "../demo/SettledShot.h"
 #include "../support/DialogScript.h"
+#include "../support/KeyEditorSteps.h"
 #include "TempFolder.h"
 #include "app/FrmMain.h"
 #include "app/StatusPanels.h"
@@ -238,11 +237,7 @@ TEST_F(FrmMainScreen, ACustomKeywordAddedInTheKeywordEditorIsHighlighted) {
     ASSERT_NO_FATAL_FAILURE(Show());
     {
         test::TDialogScript script({[](QWidget& Dialog) {
-            QTest::mouseClick(Dialog.findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
-            QLineEdit* editor = Dialog.findChild<QAbstractItemView*>("lvKeys")->viewport()->findChild<QLineEdit*>();
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClicks(editor, "beta");
-            QTest::keyClick(editor, Qt::Key_Return);
+            test::AddKey(Dialog, "beta");
             {
                 test::TDialogScript colour({[](QWidget& Colours) {
                     auto* dialog = qobject_cast<QColorDialog*>(&Colours);

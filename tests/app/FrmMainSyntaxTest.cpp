@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include "../support/DialogScript.h"
+#include "../support/KeyEditorSteps.h"
 #include "TempFolder.h"
 #include "app/FrmMain.h"
 #include "platform/qt/QtGraphics.h"
@@ -151,11 +150,7 @@ TEST_F(FrmMainSyntax, TheCustomListsAreEditedInTheKeywordEditorAndAppliedWithCus
     {
         test::TDialogScript script({[](QWidget& Dialog) {
             EXPECT_EQ(Dialog.windowTitle(), "Keywords editor");
-            QTest::mouseClick(Dialog.findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
-            QLineEdit* editor = Dialog.findChild<QAbstractItemView*>("lvKeys")->viewport()->findChild<QLineEdit*>();
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClicks(editor, "beta");
-            QTest::keyClick(editor, Qt::Key_Return);
+            test::AddKey(Dialog, "beta");
             Dialog.findChild<QCheckBox*>("ChkBBold")->click();
             Dialog.findChild<QPushButton*>("OKBtn")->click();
         }});

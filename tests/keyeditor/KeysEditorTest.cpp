@@ -25,6 +25,7 @@
 
 #include "../app/TempFolder.h"
 #include "../support/DialogScript.h"
+#include "../support/KeyEditorSteps.h"
 #include "../support/WidgetTestMain.h"
 #include "formatting/KeyListFiles.h"
 #include "highlighters/ExtKeyLists.h"
@@ -36,7 +37,9 @@
 namespace kesto {
 namespace {
 
+using test::AddKey;
 using test::ChooseFile;
+using test::OpenEditor;
 using test::Press;
 using test::TDialogScript;
 
@@ -66,22 +69,6 @@ TDialogScript::TAnswer ChooseColor(QColor Color) {
         colours->setCurrentColor(Color);
         colours->accept();
     };
-}
-
-// The editor open on an item of the dialog's list (a closed one is hidden until it goes).
-QLineEdit* OpenEditor(QDialog& Dialog) {
-    for (QLineEdit* editor : Dialog.findChild<QAbstractItemView*>("lvKeys")->viewport()->findChildren<QLineEdit*>())
-        if (editor->isVisible()) return editor;
-    return nullptr;
-}
-
-// Adds a key with the Add button and types its caption, ended by Return or Esc.
-void AddKey(QDialog& Dialog, const QString& Text, Qt::Key End) {
-    QTest::mouseClick(Dialog.findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
-    QLineEdit* editor = OpenEditor(Dialog);
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, Text);
-    QTest::keyClick(editor, End);
 }
 
 class KeysEditor : public testing::Test {
