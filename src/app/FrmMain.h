@@ -193,6 +193,11 @@ private:
     // The syntax choice follows the extension of the file being edited.
     void SelectLanguageOf(const std::string& FileName);
 
+    // The control's own lists, which "Custom" applies (the keys file).
+    void CustomKeywordsClick();
+    void CustomStartStopKeysClick();
+    bool CustomSyntaxChosen() const;
+
     // The status bar (the status file).
     void ShowPosition();
     void ShowProgress();

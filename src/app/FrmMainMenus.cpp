@@ -102,8 +102,8 @@ void TFrmMain::BuildMenus() {
 
     QMenu& syntax = *bar.addMenu("Synta&x");
     syntax.setObjectName("SyntaxMenu");
-    AddDisabled(syntax, "CustomKeywords1", "Custom &Keywords...");
-    AddDisabled(syntax, "CustomStartStopKeys1", "Custom &Start-stop keys...");
+    AddItem(syntax, "CustomKeywords1", "Custom &Keywords...", &TFrmMain::CustomKeywordsClick);
+    AddItem(syntax, "CustomStartStopKeys1", "Custom &Start-stop keys...", &TFrmMain::CustomStartStopKeysClick);
     AddDisabled(syntax, "Customdelimiters1", "Custom delimiters...");
 
     QMenu& help = *bar.addMenu("&Help");

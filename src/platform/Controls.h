@@ -36,11 +36,29 @@ struct TPreedit {
 // or unfolds what the pointer is on (an arrow with a minus or a plus under it).
 enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSizeAll, crMargin, crDragCopy, crCollapse, crExpand };
 
-// Dynamic records and keys store a cursor as its classic number (-21 the hand pointer): the
-// cursor of a number (crDefault for one that names none), and the number of a cursor (0 for
-// one that has none).
-TCursor CursorOfNumber(std::int16_t Number);
-std::int16_t CursorNumber(TCursor Cursor);
+// Dynamic records, keys and their files store a cursor as its classic number (-21 the hand
+// pointer); the cursors that have one, with their classic names.
+struct TCursorName {
+    std::int16_t Number;
+    TCursor Cursor;
+    const char* Name;
+};
+inline constexpr TCursorName kCursorNames[] = {
+    {0, crDefault, "crDefault"}, {-2, crArrow, "crArrow"},         {-4, crIBeam, "crIBeam"},     {-12, crDrag, "crDrag"},
+    {-13, crNoDrop, "crNoDrop"}, {-21, crHandPoint, "crHandPoint"}, {-22, crSizeAll, "crSizeAll"},
+};
+// The cursor of a classic number; crDefault for a number that names none of them.
+constexpr TCursor CursorOfNumber(std::int16_t Number) {
+    for (const TCursorName& c : kCursorNames)
+        if (c.Number == Number) return c.Cursor;
+    return crDefault;
+}
+// The classic number of a cursor; 0 for one that has none.
+constexpr std::int16_t CursorNumber(TCursor Cursor) {
+    for (const TCursorName& c : kCursorNames)
+        if (c.Cursor == Cursor) return c.Number;
+    return 0;
+}
 
 // The window of a windowed control, as a backend provides it. The view sends the control
 // its messages through WndProc: WM_PAINT (see PaintRect), WM_SIZE after the client area

@@ -115,6 +115,23 @@ TDropAction DropActionOf(Qt::DropAction Action) {
 
 }  // namespace
 
+QCursor QtCursor(TCursor Cursor) {
+    switch (Cursor) {
+        case crDefault: break;
+        case crArrow: return Qt::ArrowCursor;
+        case crIBeam: return Qt::IBeamCursor;
+        case crDrag: return Qt::DragMoveCursor;
+        case crDragCopy: return Qt::DragCopyCursor;
+        case crNoDrop: return Qt::ForbiddenCursor;
+        case crHandPoint: return Qt::PointingHandCursor;
+        case crSizeAll: return Qt::SizeAllCursor;
+        case crMargin:
+        case crCollapse:
+        case crExpand: return OwnCursor(Cursor);
+    }
+    return {};
+}
+
 TQtWindowView::TQtWindowView(TWinControl& Control) : fControl(Control), fHost(&HostOf(Control)) {
     // Not attached yet: the control has no view to answer messages with until this returns.
     fHost->SetFrame(false, false, false);
@@ -394,19 +411,10 @@ void TQtWindowView::SetCursor(TCursor Cursor) {
     if (Cursor == fCursor) return;
     fCursor = Cursor;
     QWidget& client = fHost->Client();
-    switch (Cursor) {
-        case crDefault: client.unsetCursor(); break;
-        case crArrow: client.setCursor(Qt::ArrowCursor); break;
-        case crIBeam: client.setCursor(Qt::IBeamCursor); break;
-        case crDrag: client.setCursor(Qt::DragMoveCursor); break;
-        case crDragCopy: client.setCursor(Qt::DragCopyCursor); break;
-        case crNoDrop: client.setCursor(Qt::ForbiddenCursor); break;
-        case crHandPoint: client.setCursor(Qt::PointingHandCursor); break;
-        case crSizeAll: client.setCursor(Qt::SizeAllCursor); break;
-        case crMargin:
-        case crCollapse:
-        case crExpand: client.setCursor(OwnCursor(Cursor)); break;
-    }
+    if (Cursor == crDefault)
+        client.unsetCursor();
+    else
+        client.setCursor(QtCursor(Cursor));
 }
 
 void TQtWindowView::SetHint(const std::u16string& Text) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QBasicTimer>
+#include <QCursor>
 #include <QRect>
 
 #include "platform/Controls.h"
@@ -22,6 +23,9 @@ class QWidget;
 namespace kesto {
 
 class TQtHostWidget;
+
+// The Qt cursor of a control's cursor; crDefault gives the default arrow.
+QCursor QtCursor(TCursor Cursor);
 
 // The window of a windowed control on Qt. A host widget (see QtHostWidget.h) holds the client
 // area, the scroll bars and the border; this view turns its events into the control's
