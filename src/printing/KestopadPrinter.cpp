@@ -276,6 +276,12 @@ std::int32_t TKestopadPrinter::PrintLineToMemoLine(std::int32_t Line) const {
     return static_cast<std::int32_t>(v);
 }
 
+void TKestopadPrinter::PaintPage(TCanvas& Target, std::int32_t PageNo, double Zoom, TPoint Origin) {
+    FormatPrint();
+    TPageCanvas page(Target, *fMeasure, Zoom, Origin);
+    DrawPage(page, PageNo);
+}
+
 TkpPrintResult TKestopadPrinter::Print() {
     FormatPrint();
     return PrintRange(0, fPageCount - 1);
@@ -309,8 +315,7 @@ TkpPrintResult TKestopadPrinter::PrintRange(std::int32_t StartPage, std::int32_t
             if (i >= fPageCount || i < 0) continue;
             if (!first) device.NewPage();
             first = false;
-            TPageCanvas page(device.Canvas(), *fMeasure, 1.0, {-PageXStart(), -PageYStart()});
-            DrawPage(page, i);
+            PaintPage(device.Canvas(), i, 1.0, {-PageXStart(), -PageYStart()});
         }
         if (result == kprCancelled)
             device.Abort();

@@ -161,6 +161,9 @@ public:
     // A print line (the fill lines of page breaks counted) as a buffer line; INT32_MAX for a fill line.
     std::int32_t PrintLineToMemoLine(std::int32_t Line) const;
 
+    // Draws page PageNo (from 0) onto Target at Zoom target pixels per printer dot, the
+    // sheet's corner at Origin: what the printer prints, for a preview at any scale.
+    void PaintPage(TCanvas& Target, std::int32_t PageNo, double Zoom, TPoint Origin);
     // Drawing, in printer dots from the sheet's corner on a page canvas (the printer's or a
     // preview's). A whole page: the header, the footer and every column.
     void DrawPage(TPageCanvas& Canvas, std::int32_t PageNo);
