@@ -66,9 +66,13 @@ TEST(FrmMainPrint, PreviewOfARealFileTurnsAPageAndLaysOutAgainAfterAMarginDrag) 
         TKestopadPrinter& printer = window.KestopadPrinter1();
 
         bool checked = false;
-        QTimer::singleShot(0, [&] {
+        // The checks run inside the preview's own modal loop, once it stands.
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
+            if (form == nullptr) return;
+            poll.stop();
             ASSERT_TRUE(test::Pump([&] { return form->windowHandle() && form->windowHandle()->isExposed(); }));
             auto* label = form->findChild<QLabel*>("PageLabel");
             auto* view = form->findChild<QWidget*>("PageView");
@@ -93,6 +97,8 @@ TEST(FrmMainPrint, PreviewOfARealFileTurnsAPageAndLaysOutAgainAfterAMarginDrag) 
             EXPECT_NEAR(printer.MarginLeft(), (view->width() / 3) / (printer.XPPI() * zoom), 0.02);
             EXPECT_LT(printer.ColumnWidth(), oldWidth);
             EXPECT_GT(printer.PageCount(), pages);  // narrower lines wrap into more pages
+            ClickAt(Middle(*form->findChild<QToolButton*>("Margins")));  // the margin lines off again
+            test::Pump([] { return false; }, std::chrono::seconds(1));
             const QImage after = Shot(*view, "preview-margin-dragged");
             // The text starts at the new margin (its numbers off, nothing stands left of it).
             EXPECT_NEAR(InkLeft(after), view->width() / 3, 6);
@@ -100,6 +106,7 @@ TEST(FrmMainPrint, PreviewOfARealFileTurnsAPageAndLaysOutAgainAfterAMarginDrag) 
             checked = true;
             form->accept();
         });
+        poll.start();
         ClickAt(Middle(*window.findChild<QToolButton*>("PrintPreviewBtn")));
         EXPECT_TRUE(test::Pump([&] { return checked; }, std::chrono::seconds(60)));
     }
