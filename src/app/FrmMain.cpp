@@ -31,6 +31,7 @@ TFrmMain::TFrmMain()
     setObjectName("FrmMain");
     SetupKestopad();
     SetupGutter();
+    SetupPrinter();
     SetupHighlighters();
     BuildMenus();
     BuildToolbar();

@@ -16,6 +16,7 @@
 #include "highlighters/OOPHighlighter.h"
 #include "highlighters/URLHighlighter.h"
 #include "platform/ErrorHandler.h"
+#include "printing/KestopadPrinter.h"
 
 class QAbstractButton;
 class QAction;
@@ -45,6 +46,7 @@ public:
 
     TKestopad& Kestopad1() { return *fKestopad1; }
     TKestoGutter& KestoGutter1() { return *fKestoGutter1; }
+    TKestopadPrinter& KestopadPrinter1() { return *fKestopadPrinter1; }
     TkpCollapseHandler& kpCollapseHandler1() { return *fkpCollapseHandler1; }
     TStatusPanels& StatusBar1() { return *fStatusBar1; }
 
@@ -81,6 +83,10 @@ private:
     void SetupKestopad();
     // The gutter and the collapse handler (the gutter file).
     void SetupGutter();
+    // The printer and the print commands (the print file).
+    void SetupPrinter();
+    void PrintClick();
+    void PrintPreviewClick();
     // The gutter and the text side by side.
     QWidget* BuildEditorRow(QWidget& Pad);
     void GutterClick();
@@ -208,6 +214,7 @@ private:
     // Both go before the control, unlinking themselves.
     std::unique_ptr<TkpCollapseHandler> fkpCollapseHandler1;
     std::unique_ptr<TKestoGutter> fKestoGutter1;
+    std::unique_ptr<TKestopadPrinter> fKestopadPrinter1;
     // An error no command took is shown in a message box while the window stands.
     TScopedErrorHandler fErrorMessages;
     std::unique_ptr<TURLHighlighter> fURLHighlighter1;    // "Internet urls"

@@ -47,8 +47,8 @@ void TFrmMain::BuildMenus() {
     AddItem(file, "Save1", "&Save", &TFrmMain::SaveClick)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     AddItem(file, "SaveAs1", "Save &As...", &TFrmMain::SaveAsClick)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file.addSeparator();
-    AddDisabled(file, "Print1", "&Print");
-    AddDisabled(file, "Printpreview1", "Print preview...");
+    AddItem(file, "Print1", "&Print", &TFrmMain::PrintClick);
+    AddItem(file, "Printpreview1", "Print preview...", &TFrmMain::PrintPreviewClick);
     file.addSeparator();
     AddDisabled(file, "GenerateHtml1", "Generate &Html file...");
     AddDisabled(file, "GenerateRtf1", "Generate &Rtf file...");

@@ -94,8 +94,8 @@ void TFrmMain::BuildToolbar() {
     QHBoxLayout& first = AddRow(*rows, "ToolbarRow1");
     AddButton(first, "OpenFileBtn", "Open", "Open File", &TFrmMain::OpenClick);
     fSaveBtn = AddButton(first, "SaveFileBtn", "Save", "Save File", &TFrmMain::SaveClick);
-    AddButton(first, "PrintPreviewBtn", "Preview", "Print Preview", nullptr);
-    AddButton(first, "PrintBtn", "Print", "Print", nullptr);
+    AddButton(first, "PrintPreviewBtn", "Preview", "Print Preview", &TFrmMain::PrintPreviewClick);
+    AddButton(first, "PrintBtn", "Print", "Print", &TFrmMain::PrintClick);
     AddButton(first, "FindBtn", "Find", "Find", &TFrmMain::FindReplaceClick);
     AddButton(first, "CutBtn", "Cut", "Cut", &TFrmMain::CutClick);
     AddButton(first, "CopyBtn", "Copy", "Copy", &TFrmMain::CopyClick);

@@ -15,46 +15,17 @@
 
 #include "platform/Exceptions.h"
 #include "platform/qt/QtPrinter.h"
+#include "support/PopplerTools.h"
 
 namespace kesto {
 namespace {
 
 namespace fs = std::filesystem;
 
-// What a poppler tool prints.
-QString Run(const QString& Tool, const QStringList& Arguments) {
-    QProcess tool;
-    tool.start(Tool, Arguments);
-    EXPECT_TRUE(tool.waitForFinished(20000)) << Tool.toStdString() << " did not finish";
-    EXPECT_EQ(tool.exitCode(), 0) << Tool.toStdString() << ": " << tool.readAllStandardError().toStdString();
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
-// One field of pdfinfo's answer, such as "Pages".
-QString Info(const fs::path& Pdf, const QString& Field) {
-    const QRegularExpression line("^" + Field + ":\\s*(.*)$", QRegularExpression::MultilineOption);
-    return line.match(Run("pdfinfo", {QString::fromStdString(Pdf.string())})).captured(1).trimmed();
-}
-
-// A word on a page, in points from the sheet's top left corner.
-struct TWord {
-    double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
-};
-
-// The words pdftotext finds on one page (numbered from 1).
-std::map<std::string, TWord> Words(const fs::path& Pdf, int Page) {
-    const QString html = Run("pdftotext", {"-bbox", "-f", QString::number(Page), "-l", QString::number(Page),
-                                           QString::fromStdString(Pdf.string()), "-"});
-    const QRegularExpression word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::map<std::string, TWord> words;
-    for (auto m = word.globalMatch(html); m.hasNext();) {
-        const QRegularExpressionMatch w = m.next();
-        words[w.captured(5).toStdString()] = {w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
-                                              w.captured(4).toDouble()};
-    }
-    return words;
-}
+using test::PdfWords;
+using TWord = test::TPdfWord;
+QString Info(const fs::path& Pdf, const QString& Field) { return test::PdfInfo(Pdf, Field); }
+std::map<std::string, TWord> Words(const fs::path& Pdf, int Page) { return PdfWords(Pdf, Page); }
 
 // Printer dots at 600 per inch, in points.
 double Points(std::int32_t Dots) { return Dots * 72.0 / 600; }
