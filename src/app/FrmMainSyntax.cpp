@@ -15,12 +15,6 @@ namespace kesto::app {
 
 namespace {
 
-void SetLook(THighlightInfo& Group, TFontStyles Style, TColor Background, TColor Foreground) {
-    Group.SetStyle(Style);
-    Group.SetBackground(Background);
-    Group.SetForeground(Foreground);
-}
-
 // Keywords that look different from their group, as the window's design stores them: index,
 // options, style, context, cursor, background, foreground.
 void ReadDesignModFormats(TOOPHighlighter& Highlighter) {
@@ -49,17 +43,17 @@ void TFrmMain::SetupHighlighters() {
     fOOPHighlighter1 = std::make_unique<TOOPHighlighter>();
     TOOPHighlighter& oop = *fOOPHighlighter1;
     oop.SetComponentState({csLoading});
-    SetLook(oop.KeywordsOOP(), {fsBold}, -1, clBlack);
-    SetLook(oop.KeywordsASM(), {fsBold}, clYellow, clGray);
-    SetLook(oop.ASMHighlight(), {fsStrikeOut}, -1, clPurple);
-    SetLook(oop.Strings(), {fsItalic}, clSilver, clBlack);
-    SetLook(oop.CommentSingleLine(), {fsItalic}, -1, clNavy);
-    SetLook(oop.CommentBrace(), {fsItalic}, -1, clBlue);
-    SetLook(oop.CommentParAst(), {fsItalic}, -1, clGreen);
-    SetLook(oop.Directives(), {fsItalic}, clTeal, clWhite);
-    SetLook(oop.Numbers(), {}, -1, clRed);
-    SetLook(oop.Properties(), {}, -1, -1);
-    SetLook(oop.Symbols(), {}, -1, -1);
+    oop.KeywordsOOP().SetLook({fsBold}, -1, clBlack);
+    oop.KeywordsASM().SetLook({fsBold}, clYellow, clGray);
+    oop.ASMHighlight().SetLook({fsStrikeOut}, -1, clPurple);
+    oop.Strings().SetLook({fsItalic}, clSilver, clBlack);
+    oop.CommentSingleLine().SetLook({fsItalic}, -1, clNavy);
+    oop.CommentBrace().SetLook({fsItalic}, -1, clBlue);
+    oop.CommentParAst().SetLook({fsItalic}, -1, clGreen);
+    oop.Directives().SetLook({fsItalic}, clTeal, clWhite);
+    oop.Numbers().SetLook({}, -1, clRed);
+    oop.Properties().SetLook({}, -1, -1);
+    oop.Symbols().SetLook({}, -1, -1);
     ReadDesignModFormats(oop);
     oop.Loaded();
 }
