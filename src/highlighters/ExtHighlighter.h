@@ -130,6 +130,8 @@ protected:
     // and the answer is false.
     bool ApplyGroupChange(THighlightInfo& Group, THighlightInfo& Previous, int First, int Last);
 
+    // Whether section j's start key is looked for at all: a highlighter may switch one off.
+    virtual bool StartKeyInUse(int /*j*/) const { return true; }
     // The stop of this highlighter's section j, in force at From; OOP-style highlighters that
     // end some section by code redefine it.
     virtual bool StopSection(TKestoNavigator& From, TKestoNavigator& To, int j, std::int32_t SSBase);

@@ -84,7 +84,7 @@ TCustomExtHighlighter::TStartMatch TCustomExtHighlighter::FirstStart(TKestoNavig
     TByteSet firsts;
     for (int j = 0; j < count; ++j) {
         const StartStopInfo& key = keys.Key(j);
-        if (key.StartLen == 0) continue;
+        if (key.StartLen == 0 || !StartKeyInUse(j)) continue;
         const char16_t first = key.StartKey.front();
         firsts.Include(CharToAnsi(first));
         if (key.Attributes.Options.Contains(woMatchCase)) continue;
@@ -120,7 +120,7 @@ TCustomExtHighlighter::TStartMatch TCustomExtHighlighter::FirstStart(TKestoNavig
         for (int j = 0; j < count; ++j) {
             const StartStopInfo& key = keys.Key(j);
             const std::int32_t sl = key.StartLen;
-            if (sl == 0) continue;  // an empty start key never matches
+            if (sl == 0 || !StartKeyInUse(j)) continue;  // an empty start key never matches
             // The first character, then the cheap checks, before the whole key is compared.
             const char16_t first = key.StartKey.front();
             const bool matchCase = key.Attributes.Options.Contains(woMatchCase);

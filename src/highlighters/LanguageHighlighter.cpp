@@ -7,6 +7,12 @@
 
 namespace kesto {
 
+TByteSet CharacterSet(std::string_view Characters) {
+    TByteSet set;
+    for (const char c : Characters) set.Include(static_cast<std::uint8_t>(c));
+    return set;
+}
+
 TLanguageHighlighter::TLanguageHighlighter(TComponent* AOwner, const TByteSet& Delimiters, std::int16_t NumberContext)
     : TCustomExtHighlighter(AOwner) {
     SetDelimiters(Delimiters);
@@ -17,6 +23,12 @@ TLanguageHighlighter::TLanguageHighlighter(TComponent* AOwner, const TByteSet& D
 }
 
 TLanguageHighlighter::~TLanguageHighlighter() = default;
+
+void TLanguageHighlighter::AddSections(std::span<const TSectionRow> Rows) {
+    for (const TSectionRow& s : Rows)
+        StartStopKeys().AddExStartStopKey(s.Start, s.Stop, s.Options, s.Style, s.Context, s.Scope, 0, 0, s.Backgnd, s.Foregnd,
+                                          s.ssOptions);
+}
 
 void TLanguageHighlighter::AddGroup(TGroup Group) {
     Group.Previous.Restore(*Group.Look);

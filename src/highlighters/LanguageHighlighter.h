@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "highlighters/ExtHighlighter.h"
@@ -10,6 +12,22 @@
 #include "highlighters/NumberHighlighter.h"
 
 namespace kesto {
+
+// The set of the given characters.
+TByteSet CharacterSet(std::string_view Characters);
+
+// One section of a language highlighter's list, as its constructor adds it (priority and
+// cursor 0).
+struct TSectionRow {
+    const char16_t* Start;
+    const char16_t* Stop;
+    TssOptions ssOptions;
+    std::int32_t Context;
+    std::int16_t Scope;
+    std::uint8_t Style;
+    TColor Foregnd, Backgnd;
+    TWordOptions Options;
+};
 
 // The common shape of the Pascal-family, C/C++ and SQL highlighters. Their items come in
 // groups, each with a look (a THighlightInfo) that its keywords, sections or numbers take
@@ -33,6 +51,8 @@ public:
 protected:
     // Numbers are red and carry NumberContext.
     TLanguageHighlighter(TComponent* AOwner, const TByteSet& Delimiters, std::int16_t NumberContext);
+
+    void AddSections(std::span<const TSectionRow> Rows);
 
     // The groups, added by the subclass's constructor once the items and the looks are set.
     // Keywords First..Last follow their group's changes bit by bit (ApplyGroupChange); once

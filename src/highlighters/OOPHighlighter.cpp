@@ -1,6 +1,7 @@
 #include "highlighters/OOPHighlighter.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "formatting/KeyForms.h"
@@ -55,17 +56,6 @@ static_assert(std::size(kPascalWords) == TOOPHighlighter::kFirstAsmKeyword);
 static_assert(std::size(kAsmWords) == TOOPHighlighter::kFirstSymbol - TOOPHighlighter::kFirstAsmKeyword);
 static_assert(std::size(kSymbols) == TOOPHighlighter::kKeywordCount - TOOPHighlighter::kFirstSymbol);
 
-struct TSectionRow {
-    const char16_t* Start;
-    const char16_t* Stop;
-    TssOptions ssOptions;
-    std::int32_t Context;
-    std::int16_t Scope;
-    std::uint8_t Style;
-    TColor Foregnd, Backgnd;
-    TWordOptions Options;
-};
-
 // In list order: the directive "{$" comes before "{", so that a directive is taken as one;
 // sections 7 to 11 repeat the strings and comments for inside an asm block (scope 6).
 const TSectionRow kSections[] = {
@@ -85,14 +75,8 @@ const TSectionRow kSections[] = {
 };
 static_assert(std::size(kSections) == TOOPHighlighter::ssAsm + 1);
 
-// Tab, blank and " ' ( ) * + , - . / : ; < = > [ ] ^ { }.
-TByteSet PascalDelimiters() {
-    TByteSet dels;
-    for (const std::uint8_t c : {9, 32, 34, 91, 93, 94, 123, 125}) dels.Include(c);
-    for (std::uint8_t c = 39; c <= 47; ++c) dels.Include(c);
-    for (std::uint8_t c = 58; c <= 62; ++c) dels.Include(c);
-    return dels;
-}
+// Tab, blank and the punctuation of Pascal.
+constexpr std::string_view kPascalDelimiters = "\t \"'()*+,-./:;<=>[]^{}";
 
 }  // namespace
 
@@ -112,12 +96,12 @@ void TOOPKeywordList::ReadFormats(TValueReader& Reader) {
 }
 
 TOOPHighlighter::TOOPHighlighter(TComponent* AOwner)
-    : TLanguageHighlighter(AOwner, PascalDelimiters(), kNumberContext), fKeywordsOvr(Keywords()) {
+    : TLanguageHighlighter(AOwner, CharacterSet(kPascalDelimiters), kNumberContext), fKeywordsOvr(Keywords()) {
     OnKeyword = [this](TComponent*, TKestoNavigator* StartKey, TKestoNavigator*, int KIndex, bool& Accept) {
         AcceptKeyword(StartKey, KIndex, Accept);
     };
     AddKeywords();
-    AddSections();
+    AddSections(kSections);
 
     fKeywordsOOP.SetLook({fsBold}, kNone, kNone);
     fKeywordsASM.SetLook({fsBold}, clYellow, kNone);
@@ -159,12 +143,6 @@ void TOOPHighlighter::AddKeywords() {
     for (const char16_t* word : kAsmWords)
         keywords.AddExtKeyWord(word, {woWholeWordsOnly}, kBold, kAsmWordContext, kAsmBlockContext, 0, 0, clYellow, kNone);
     for (const char16_t* symbol : kSymbols) keywords.AddExtKeyWord(symbol, {}, 0, kSymbolContext, 0, 0, 0, kNone, kNone);
-}
-
-void TOOPHighlighter::AddSections() {
-    for (const TSectionRow& s : kSections)
-        StartStopKeys().AddExStartStopKey(s.Start, s.Stop, s.Options, s.Style, s.Context, s.Scope, 0, 0, s.Backgnd,
-                                          s.Foregnd, s.ssOptions);
 }
 
 void TOOPHighlighter::AcceptKeyword(TKestoNavigator* StartKey, int KIndex, bool& Accept) {

@@ -67,7 +67,6 @@ protected:
 
 private:
     void AddKeywords();
-    void AddSections();
     void AcceptKeyword(TKestoNavigator* StartKey, int KIndex, bool& Accept);
 
     THighlightInfo fKeywordsOOP, fKeywordsASM, fSymbols, fASMHighlight, fStrings, fCommentSingleLine, fDirectives,

@@ -1,10 +1,12 @@
 #include "HilitLabels.h"
 
+#include "platform/Streams.h"
+#include "platform/TaggedValues.h"
 #include "support/PadFixture.h"
 
 namespace kesto::test {
 
-std::string ContextLabels(TKestopad& pad, std::int32_t par) {
+std::string ContextLabels(TKestopad& pad, std::int32_t par, std::string_view Letters) {
     const ParInfo* p = pad.IParList().ParPtr(par);
     const std::int32_t len = ParGetLength(p);
     std::string out;
@@ -13,30 +15,45 @@ std::string ContextLabels(TKestopad& pad, std::int32_t par) {
     for (std::int32_t i = 0; i < len; ++i) {
         while (next < ParGetDynCount(p) && p->ParExtra->DynCodes[static_cast<std::size_t>(next)].DynOffset <= i)
             inForce = &p->ParExtra->DynCodes[static_cast<std::size_t>(next++)];
-        if (!inForce->IsActive()) {
+        const std::int32_t context = inForce->Context;
+        if (!inForce->IsActive())
             out += '.';
-            continue;
-        }
-        switch (inForce->Context) {
-            case 0: out += 'p'; break;
-            case 1: out += 'k'; break;
-            case 2: case 8: out += 's'; break;
-            case 3: out += 'c'; break;
-            case 4: out += 'd'; break;
-            case 5: out += 'n'; break;
-            case 6: out += 'A'; break;
-            case 7: out += 'a'; break;
-            case 9: out += 'y'; break;
-            default: out += static_cast<char>('0' + inForce->Context % 10);
-        }
+        else if (context >= 0 && static_cast<std::size_t>(context) < Letters.size())
+            out += Letters[static_cast<std::size_t>(context)];
+        else
+            out += static_cast<char>('0' + context % 10);
     }
     return out;
 }
 
-std::vector<std::string> AllContextLabels(TKestopad& pad) {
+std::vector<std::string> AllContextLabels(TKestopad& pad, std::string_view Letters) {
     std::vector<std::string> all;
-    for (std::int32_t p = 0; p < pad.ParagraphCount(); ++p) all.push_back(ContextLabels(pad, p));
+    for (std::int32_t p = 0; p < pad.ParagraphCount(); ++p) all.push_back(ContextLabels(pad, p, Letters));
     return all;
+}
+
+std::vector<std::uint8_t> ModFormatsOf(const TCustomExtHighlighter& h) {
+    TMemoryStream stream;
+    TValueWriter writer(stream);
+    h.WriteModFormats(writer);
+    const auto* bytes = static_cast<const std::uint8_t*>(stream.Memory());
+    return {bytes, bytes + stream.Size()};
+}
+
+void ReadModFormats(TCustomExtHighlighter& h, const std::vector<std::uint8_t>& bytes) {
+    TPointerStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    TValueReader reader(stream);
+    h.ReadModFormats(reader);
+}
+
+std::vector<std::uint8_t> IntegerList(std::initializer_list<std::int32_t> values) {
+    TMemoryStream stream;
+    TValueWriter writer(stream);
+    writer.WriteListBegin();
+    for (const std::int32_t v : values) writer.WriteInteger(v);
+    writer.WriteListEnd();
+    const auto* bytes = static_cast<const std::uint8_t*>(stream.Memory());
+    return {bytes, bytes + stream.Size()};
 }
 
 std::unique_ptr<TKestopad> PadWithText(TKestoHighlighter& highlighter, const std::u16string& text) {

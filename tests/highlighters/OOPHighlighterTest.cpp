@@ -107,25 +107,10 @@ TEST(OOPHighlighter, AnInactiveHighlighterAddsNothingNotEvenNumbers) {
     pad->SetHighlighter(nullptr);
 }
 
-// The "ModFormats" stored form of a highlighter.
-std::vector<std::uint8_t> ModFormatsOf(const TOOPHighlighter& h) {
-    TMemoryStream stream;
-    TValueWriter writer(stream);
-    h.WriteModFormats(writer);
-    const auto* bytes = static_cast<const std::uint8_t*>(stream.Memory());
-    return {bytes, bytes + stream.Size()};
-}
-
-void ReadModFormats(TOOPHighlighter& h, const std::vector<std::uint8_t>& bytes) {
-    TPointerStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    TValueReader reader(stream);
-    h.ReadModFormats(reader);
-}
-
 // A highlighter read from a stored design: its groups and overrides, then Loaded.
 void Load(TOOPHighlighter& h, const std::vector<std::uint8_t>& modFormats) {
     h.SetComponentState({csLoading});
-    ReadModFormats(h, modFormats);
+    test::ReadModFormats(h, modFormats);
     h.Loaded();
 }
 
@@ -136,34 +121,24 @@ TEST(OOPHighlighter, ModFormatsReadBackByteForByte) {
     begin.Foregnd = RGB(0, 64, 128);
     designed.Keywords().Key(50).BasicPart.Foregnd = clRed;
     designed.Keywords().Key(100).BasicPart.Backgnd = clAqua;
-    const std::vector<std::uint8_t> stored = ModFormatsOf(designed);
+    const std::vector<std::uint8_t> stored = test::ModFormatsOf(designed);
     // begin, procedure, one assembler word, and the fifteen symbols, which differ from the
     // assembler group they are compared with.
     TOOPHighlighter loaded;
     Load(loaded, stored);
     EXPECT_EQ(loaded.Keywords().Key(4).BasicPart, begin);
     EXPECT_EQ(loaded.Keywords().Key(100).BasicPart.Backgnd, clAqua);
-    EXPECT_EQ(ModFormatsOf(loaded), stored);
+    EXPECT_EQ(test::ModFormatsOf(loaded), stored);
     TOOPHighlighter again;
-    Load(again, ModFormatsOf(loaded));
-    EXPECT_EQ(ModFormatsOf(again), stored);
-}
-
-std::vector<std::uint8_t> IntegerList(std::initializer_list<std::int32_t> values) {
-    TMemoryStream stream;
-    TValueWriter writer(stream);
-    writer.WriteListBegin();
-    for (const std::int32_t v : values) writer.WriteInteger(v);
-    writer.WriteListEnd();
-    const auto* bytes = static_cast<const std::uint8_t*>(stream.Memory());
-    return {bytes, bytes + stream.Size()};
+    Load(again, test::ModFormatsOf(loaded));
+    EXPECT_EQ(test::ModFormatsOf(again), stored);
 }
 
 TEST(OOPHighlighter, StoredFormsAreCheckedBeforeTheyAreTrusted) {
     TOOPHighlighter h;
     const TKeywordInfo last = h.Keywords().Key(265).BasicPart;
     // An index beyond the list, fields beyond their ranges, and an incomplete last entry.
-    ReadModFormats(h, IntegerList({300, 2, 1, 1, 0, -1, 0,  //
+    test::ReadModFormats(h, test::IntegerList({300, 2, 1, 1, 0, -1, 0,  //
                                    4, 99999, 0x1FF, 5, 70000, -1, 255,  //
                                    7, 2, 1}));
     const TKeywordInfo& begin = h.Keywords().Key(4).BasicPart;
@@ -186,7 +161,7 @@ TEST(OOPHighlighter, StoredFormsAreCheckedBeforeTheyAreTrusted) {
 
 TEST(OOPHighlighter, TheOlderFormatsFormSetsTheFirstKeywordsInOrder) {
     TOOPHighlighter h;
-    const std::vector<std::uint8_t> formats = IntegerList({2, 4, 1, 0, -1, clRed,  //
+    const std::vector<std::uint8_t> formats = test::IntegerList({2, 4, 1, 0, -1, clRed,  //
                                                            2, 2, 1, 0, clYellow, -1,  //
                                                            0, 1});
     TPointerStream stream(formats.data(), static_cast<std::int64_t>(formats.size()));
@@ -265,7 +240,7 @@ TEST(OOPHighlighter, LoadedGivesEveryKeywordWithoutALookOfItsOwnItsGroups) {
     look.SetForeground(clBlack);
     h.SetKeywordsOOP(look);  // while loading, nothing follows yet
     EXPECT_EQ(h.Keywords().Key(0).BasicPart.Foregnd, -1);
-    ReadModFormats(h, IntegerList({4, 2, 1, 1, 0, clNone, RGB(0, 64, 128), 251, 0, 0, 9, 0, -1, -1}));
+    test::ReadModFormats(h, test::IntegerList({4, 2, 1, 1, 0, clNone, RGB(0, 64, 128), 251, 0, 0, 9, 0, -1, -1}));
     THighlightInfo directives = h.Directives();
     directives.SetBackground(clGreen);
     h.SetDirectives(directives);
