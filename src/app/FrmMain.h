@@ -8,7 +8,9 @@
 
 #include "app/DocumentFile.h"
 #include "control/Kestopad.h"
+#include "highlighters/CPPHighlighter.h"
 #include "highlighters/OOPHighlighter.h"
+#include "highlighters/SQLHighlighter.h"
 #include "platform/ErrorHandler.h"
 
 class QAbstractButton;
@@ -53,6 +55,8 @@ public:
     // code or plain text.
     static std::string LanguageFromExtension(const std::string& Ext, bool& SourceCode, bool& TxtFile);
     TOOPHighlighter& OOPHighlighter1() { return *fOOPHighlighter1; }
+    TCPPHighlighter& CPPHighlighter1() { return *fCPPHighlighter1; }
+    TSQLHighlighter& SQLHighlighter1() { return *fSQLHighlighter1; }
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -164,6 +168,8 @@ private:
     // An error no command took is shown in a message box while the window stands.
     TScopedErrorHandler fErrorMessages;
     std::unique_ptr<TOOPHighlighter> fOOPHighlighter1;  // the "Delphi" choice
+    std::unique_ptr<TCPPHighlighter> fCPPHighlighter1;  // the "C++" choice
+    std::unique_ptr<TSQLHighlighter> fSQLHighlighter1;  // the "SQL" choice
     std::string fEditFile;
     TFileIdentity fEditFileIdentity;     // EditFile as it was read or last saved
     std::vector<std::string> fSaveChanges;  // what saving EditFile unedited would change; asked once

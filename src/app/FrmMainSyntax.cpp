@@ -1,6 +1,7 @@
 // Language selection: the highlighters the window ships with, the syntax choice, and the
 // choice that follows the extension of the file being edited.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 
@@ -15,31 +16,35 @@ namespace kesto::app {
 
 namespace {
 
-// Keywords that look different from their group, as the window's design stores them: index,
-// options, style, context, cursor, background, foreground.
-void ReadDesignModFormats(TOOPHighlighter& Highlighter) {
+// Keywords that look different from their group, as the window's design stores them: for
+// keywords First..Last, options, style, context, cursor, background, foreground.
+struct TDesignLook {
+    std::int32_t First, Last;
+    std::array<std::int32_t, 6> Look;
+};
+
+void ReadDesignModFormats(TCustomExtHighlighter& Highlighter, std::initializer_list<TDesignLook> Looks) {
     TMemoryStream stream;
     TValueWriter writer(stream);
     writer.WriteListBegin();
-    const auto keyword = [&](std::int32_t index, std::initializer_list<std::int32_t> look) {
-        writer.WriteInteger(index);
-        for (const std::int32_t v : look) writer.WriteInteger(v);
-    };
-    for (const std::int32_t index : {4, 17, 25}) keyword(index, {2, 1, 1, 0, clNone, RGB(0, 64, 128)});  // begin, end, function
-    keyword(50, {2, 1, 1, 0, clNone, clRed});                                                           // procedure
-    for (std::int32_t index = TOOPHighlighter::kFirstSymbol; index < TOOPHighlighter::kKeywordCount; ++index)
-        keyword(index, {0, 128, 9, 0, -1, -1});
+    for (const TDesignLook& look : Looks)
+        for (std::int32_t index = look.First; index <= look.Last; ++index) {
+            writer.WriteInteger(index);
+            for (const std::int32_t v : look.Look) writer.WriteInteger(v);
+        }
     writer.WriteListEnd();
     stream.SetPosition(0);
     TValueReader reader(stream);
     Highlighter.ReadModFormats(reader);
 }
 
+constexpr std::array<std::int32_t, 6> kDarkBlueWord = {2, 1, 1, 0, clNone, RGB(0, 64, 128)};
+
 }  // namespace
 
+// As the window's design is read: the groups' looks and the keywords' own, then Loaded gives
+// every other keyword the look of its group.
 void TFrmMain::SetupHighlighters() {
-    // As the window's design is read: the groups' looks and the keywords' own, then Loaded
-    // gives every other keyword the look of its group.
     fOOPHighlighter1 = std::make_unique<TOOPHighlighter>();
     TOOPHighlighter& oop = *fOOPHighlighter1;
     oop.SetComponentState({csLoading});
@@ -54,8 +59,39 @@ void TFrmMain::SetupHighlighters() {
     oop.Numbers().SetLook({}, -1, clRed);
     oop.Properties().SetLook({}, -1, -1);
     oop.Symbols().SetLook({}, -1, -1);
-    ReadDesignModFormats(oop);
+    ReadDesignModFormats(oop, {{4, 4, kDarkBlueWord},    // begin
+                               {17, 17, kDarkBlueWord},  // end
+                               {25, 25, kDarkBlueWord},  // function
+                               {50, 50, {2, 1, 1, 0, clNone, clRed}},  // procedure
+                               {TOOPHighlighter::kFirstSymbol, TOOPHighlighter::kKeywordCount - 1, {0, 128, 9, 0, -1, -1}}});
     oop.Loaded();
+
+    fCPPHighlighter1 = std::make_unique<TCPPHighlighter>();
+    TCPPHighlighter& cpp = *fCPPHighlighter1;
+    cpp.SetComponentState({csLoading});
+    cpp.CPPKeywords().SetLook({fsBold}, -1, -1);
+    cpp.Strings().SetLook({fsItalic}, clSilver, clBlack);
+    cpp.CommentSingleLine().SetLook({fsItalic}, -1, clBlue);
+    cpp.CommentMultiLine().SetLook({fsItalic}, -1, clNavy);
+    cpp.Directives().SetLook({fsItalic}, clTeal, clWhite);
+    cpp.Numbers().SetLook({}, -1, clRed);
+    cpp.Loaded();
+
+    fSQLHighlighter1 = std::make_unique<TSQLHighlighter>();
+    TSQLHighlighter& sql = *fSQLHighlighter1;
+    sql.SetComponentState({csLoading});
+    sql.SQLKeywords().SetLook({fsBold}, -1, -1);
+    sql.Strings().SetLook({fsItalic}, clSilver, clBlack);
+    sql.Comments().SetLook({fsItalic}, -1, clBlue);
+    sql.Numbers().SetLook({}, -1, clRed);
+    sql.Operators().SetLook({fsBold}, -1, clRed);
+    sql.SetUseSharpAsComment(false);
+    // The operators' own looks. The design once began them at 211, which made YEAR an
+    // operator found inside every word; YEAR stays a keyword.
+    ReadDesignModFormats(sql, {{15, 15, kDarkBlueWord},  // BEGIN
+                               {57, 57, kDarkBlueWord},  // END
+                               {TSQLHighlighter::kFirstOperator, TSQLHighlighter::kKeywordCount - 1, {0, 1, 4, 0, -1, clRed}}});
+    sql.Loaded();
 }
 
 std::string TFrmMain::LanguageFromExtension(const std::string& Ext, bool& SourceCode, bool& TxtFile) {
@@ -64,7 +100,7 @@ std::string TFrmMain::LanguageFromExtension(const std::string& Ext, bool& Source
         SourceCode = true;
         return "Delphi";
     }
-    if (Ext == ".CPP" || Ext == ".HPP" || Ext == ".C") {
+    if (Ext == ".CPP" || Ext == ".HPP" || Ext == ".C" || Ext == ".H") {
         SourceCode = true;
         return "C++";
     }
@@ -101,11 +137,16 @@ void TFrmMain::SyntaxClick() {
     TKestopad& pad = *fKestopad1;
     const auto checked = std::find_if(fSyntaxChoices.begin(), fSyntaxChoices.end(), [](QRadioButton* c) { return c->isChecked(); });
     const QString language = checked != fSyntaxChoices.end() ? (*checked)->text() : QString();
-    // The control's own lists count only for "Custom"; the address highlighter is not built
-    // yet, so "Internet urls" adds nothing.
+    // The control's own lists count only for "Custom". The address highlighter is not built
+    // yet, so "Internet urls" adds nothing; once it is, it goes under the language's
+    // highlighter with the context of that language's comments as its scope: 3, and 2 for SQL.
     pad.SetApplyKeyWords(language == "Custom");
     pad.SetApplyStartStopKeys(language == "Custom");
-    pad.SetHighlighter(language == "Delphi" ? fOOPHighlighter1.get() : nullptr);
+    TKestoHighlighter* highlighter = nullptr;
+    if (language == "Delphi") highlighter = fOOPHighlighter1.get();
+    if (language == "C++") highlighter = fCPPHighlighter1.get();
+    if (language == "SQL") highlighter = fSQLHighlighter1.get();
+    pad.SetHighlighter(highlighter);
     pad.ReApplyKeywords();
 }
 

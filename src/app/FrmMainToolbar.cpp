@@ -1,4 +1,6 @@
 // The toolbar panel: three rows of buttons, toggles, groups and the line-break label.
+#include <string_view>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -166,7 +168,8 @@ void TFrmMain::BuildToolbar() {
         QRadioButton* choice = AddChoice(syntax, (std::string("Syntax") + language).c_str(), language);
         choice->setChecked(language == std::string("None"));
         // Only the highlighters built so far can be chosen.
-        choice->setEnabled(language == std::string("None") || language == std::string("Delphi"));
+        const std::string_view name = language;
+        choice->setEnabled(name == "None" || name == "Delphi" || name == "C++" || name == "SQL");
         connect(choice, &QRadioButton::clicked, this, [this] { SyntaxClick(); });
         fSyntaxChoices.push_back(choice);
     }

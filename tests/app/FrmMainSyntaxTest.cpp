@@ -1,5 +1,5 @@
-// The main window's syntax choice on Qt's offscreen platform: the extension table, a Pascal
-// file opened with the "Delphi" choice, and the highlighter settings the window ships with.
+// The main window's syntax choice on Qt's offscreen platform: the extension table, Pascal, C
+// and SQL files opened with their choices, and the highlighter settings the window ships with.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,6 +30,7 @@ TEST(LanguageFromExtension, GivesTheChoiceAndTheKindOfFile) {
                                              {".CPP", "C++", true, false},
                                              {".HPP", "C++", true, false},
                                              {".C", "C++", true, false},
+                                             {".H", "C++", true, false},
                                              {".HTM", "Html", false, false},
                                              {".HTML", "Html", false, false},
                                              {".SQL", "Sql", true, false},
@@ -73,8 +74,8 @@ private:
 };
 
 TEST_F(FrmMainSyntax, OnlyTheBuiltChoicesCanBeMade) {
-    for (const char* language : {"None", "Delphi"}) EXPECT_TRUE(Choice(language).isEnabled()) << language;
-    for (const char* language : {"C++", "Html", "SQL", "Ini", "Custom"}) EXPECT_FALSE(Choice(language).isEnabled()) << language;
+    for (const char* language : {"None", "Delphi", "C++", "SQL"}) EXPECT_TRUE(Choice(language).isEnabled()) << language;
+    for (const char* language : {"Html", "Ini", "Custom"}) EXPECT_FALSE(Choice(language).isEnabled()) << language;
     EXPECT_FALSE(fWindow->findChild<QCheckBox*>("InternetUrls")->isEnabled());
     EXPECT_TRUE(Choice("None").isChecked());
     EXPECT_EQ(Pad().Highlighter(), nullptr);
@@ -99,8 +100,28 @@ TEST_F(FrmMainSyntax, APascalFileSelectsDelphiAndOtherFilesWhatTheirExtensionSay
     EXPECT_EQ(ParGetDynCount(Pad().IParList().ParPtr(0)), 0);
     Open("main.dpr", "program p;");
     EXPECT_TRUE(Choice("Delphi").isChecked());
-    Open("x.cpp", "int x;");
-    EXPECT_TRUE(Choice("None").isChecked()) << "no C++ highlighter yet: none rather than Pascal's";
+    Open("page.html", "<p>");
+    EXPECT_TRUE(Choice("None").isChecked()) << "no HTML highlighter yet: none rather than Pascal's";
+}
+
+TEST_F(FrmMainSyntax, CAndSqlFilesSelectTheirHighlighters) {
+    for (const char* name : {"x.c", "x.H", "x.cpp", "x.hpp"}) {
+        Open("notes.txt", "");
+        Open(name, "int x; // c");
+        EXPECT_TRUE(Choice("C++").isChecked()) << name;
+        EXPECT_EQ(Pad().Highlighter(), &fWindow->CPPHighlighter1()) << name;
+    }
+    Open("schema.SQL", "select 1");
+    EXPECT_TRUE(Choice("SQL").isChecked()) << "\"Sql\" selects \"SQL\"";
+    EXPECT_EQ(Pad().Highlighter(), &fWindow->SQLHighlighter1());
+    Pad().DoDynParse(0, Pad().ParagraphCount() - 1, false);
+    const ParInfo* par = Pad().IParList().ParPtr(0);
+    ASSERT_TRUE(ParIsExtended(par));
+    EXPECT_EQ(par->ParExtra->DynCodes.front().Context, 1) << "select is a keyword";
+    Choice("C++").click();
+    EXPECT_EQ(Pad().Highlighter(), &fWindow->CPPHighlighter1());
+    Choice("None").click();
+    EXPECT_EQ(Pad().Highlighter(), nullptr);
 }
 
 TEST_F(FrmMainSyntax, TheChoiceLinksAndUnlinksThePascalHighlighter) {
@@ -124,6 +145,28 @@ TEST_F(FrmMainSyntax, ThePascalHighlighterHasTheWindowsLooks) {
     EXPECT_EQ(h.StartStopKeys().Key(TOOPHighlighter::ssSingleLine).Attributes.Foregnd, clNavy);
     EXPECT_EQ(h.StartStopKeys().Key(TOOPHighlighter::ssAsm).Attributes.Style, 8) << "strike-out";
     EXPECT_EQ(h.NumberHighlighter().Foreground(), clRed);
+}
+
+TEST_F(FrmMainSyntax, TheCAndSqlHighlightersHaveTheWindowsLooks) {
+    TCPPHighlighter& cpp = fWindow->CPPHighlighter1();
+    EXPECT_FALSE(cpp.ComponentState().Contains(csLoading));
+    EXPECT_EQ(cpp.Keywords().Key(50).BasicPart, (TKeywordInfo{{woMatchCase, woWholeWordsOnly}, 1, 1, 0, -1, -1})) << "int";
+    const auto section = [](TCustomExtHighlighter& h, int j) { return h.StartStopKeys().Key(j).Attributes; };
+    EXPECT_EQ(section(cpp, TCPPHighlighter::ssMultiLine).Foregnd, clNavy);
+    EXPECT_EQ(section(cpp, TCPPHighlighter::ssSingleLine).Foregnd, clBlue);
+    EXPECT_EQ(section(cpp, TCPPHighlighter::ssDirective).Backgnd, clTeal);
+    EXPECT_EQ(section(cpp, TCPPHighlighter::ssCharLiteral).Backgnd, clSilver);
+    EXPECT_EQ(cpp.NumberHighlighter().Foreground(), clRed);
+
+    TSQLHighlighter& sql = fWindow->SQLHighlighter1();
+    EXPECT_FALSE(sql.UseSharpAsComment());
+    EXPECT_EQ(sql.Keywords().Key(15).BasicPart.Foregnd, RGB(0, 64, 128)) << "BEGIN";
+    EXPECT_EQ(sql.Keywords().Key(57).BasicPart.Foregnd, RGB(0, 64, 128)) << "END";
+    EXPECT_EQ(sql.Keywords().Key(211).BasicPart, (TKeywordInfo{{woWholeWordsOnly}, 1, 1, 0, -1, -1})) << "YEAR stays a keyword";
+    EXPECT_EQ(sql.Keywords().Key(217).BasicPart, (TKeywordInfo{{}, 1, 4, 0, -1, clRed})) << "the minus";
+    for (const int j : {TSQLHighlighter::ssBlockComment, TSQLHighlighter::ssLineComment})
+        EXPECT_EQ(section(sql, j).Foregnd, clBlue) << j;
+    EXPECT_EQ(section(sql, TSQLHighlighter::ssSingleQuoted).Style, 2) << "italic strings";
 }
 
 }  // namespace
