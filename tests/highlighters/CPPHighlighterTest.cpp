@@ -71,16 +71,8 @@ TEST(CPPHighlighter, AKeyLengthPastSixteenBitsIsWrittenAsTheLargest) {
     pad->SetHighlighter(nullptr);
 }
 
-// One edit on a parsed text, then what a fresh control makes of the result.
-struct TEditCase {
-    const char* what;
-    std::u16string text;
-    std::int32_t at, length;
-    std::u16string typed;
-};
-
 TEST(CPPHighlighter, EditsParseAsAFreshControlDoes) {
-    const std::vector<TEditCase> cases = {
+    const std::vector<test::TEditCase> cases = {
         {"blanks typed before a directive", u"#define X 1", 0, 0, u"  "},
         {"a letter typed into a directive's leading blanks", u"   #define X", 1, 0, u"a"},
         {"the text before a # taken away", u"x #define X", 0, 2, u""},
@@ -92,20 +84,8 @@ TEST(CPPHighlighter, EditsParseAsAFreshControlDoes) {
         {"a block comment closed before a directive", u"/* x\r\n#define A */\r\n#if 1", 4, 0, u"*/"},
         {"a line break typed inside a directive's blanks", u"  #if 1", 1, 0, u"\r\n"},
     };
-    for (const TEditCase& c : cases) {
-        TCPPHighlighter highlighter;
-        auto pad = test::PadWithText(highlighter, c.text);
-        pad->SetSelStart(c.at);
-        pad->SetSelLength(c.length);
-        pad->SetSelText(c.typed);
-        pad->DoDynParse(0, pad->ParagraphCount() - 1, false);
-        auto fresh = test::PadWithText(highlighter, pad->Text());
-        ASSERT_EQ(pad->ParagraphCount(), fresh->ParagraphCount()) << c.what;
-        for (std::int32_t p = 0; p < pad->ParagraphCount(); ++p)
-            EXPECT_EQ(test::DynamicAttributes(*pad, p), test::DynamicAttributes(*fresh, p)) << c.what << ", paragraph " << p;
-        pad->SetHighlighter(nullptr);
-        fresh->SetHighlighter(nullptr);
-    }
+    TCPPHighlighter highlighter;
+    test::ExpectEditsParseAsAFreshControlDoes(highlighter, cases);
 }
 
 TEST(CPPHighlighter, GroupsReachTheirItemsAndLoadingGivesKeywordsTheirGroupsLook) {

@@ -1,5 +1,9 @@
 #include "HilitLabels.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include "platform/Streams.h"
 #include "platform/TaggedValues.h"
 #include "support/PadFixture.h"
@@ -54,6 +58,22 @@ std::vector<std::uint8_t> IntegerList(std::initializer_list<std::int32_t> values
     writer.WriteListEnd();
     const auto* bytes = static_cast<const std::uint8_t*>(stream.Memory());
     return {bytes, bytes + stream.Size()};
+}
+
+void ExpectEditsParseAsAFreshControlDoes(TKestoHighlighter& Highlighter, const std::vector<TEditCase>& Cases) {
+    for (const TEditCase& c : Cases) {
+        auto pad = PadWithText(Highlighter, c.text);
+        pad->SetSelStart(c.at);
+        pad->SetSelLength(c.length);
+        pad->SetSelText(c.typed);
+        pad->DoDynParse(0, pad->ParagraphCount() - 1, false);
+        auto fresh = PadWithText(Highlighter, pad->Text());
+        EXPECT_EQ(pad->ParagraphCount(), fresh->ParagraphCount()) << c.what;
+        for (std::int32_t p = 0; p < std::min(pad->ParagraphCount(), fresh->ParagraphCount()); ++p)
+            EXPECT_EQ(DynamicAttributes(*pad, p), DynamicAttributes(*fresh, p)) << c.what << ", paragraph " << p;
+        pad->SetHighlighter(nullptr);
+        fresh->SetHighlighter(nullptr);
+    }
 }
 
 std::unique_ptr<TKestopad> PadWithText(TKestoHighlighter& highlighter, const std::u16string& text) {

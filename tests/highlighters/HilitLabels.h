@@ -29,6 +29,17 @@ void ReadModFormats(TCustomExtHighlighter& h, const std::vector<std::uint8_t>& b
 // A stored list of integers.
 std::vector<std::uint8_t> IntegerList(std::initializer_list<std::int32_t> values);
 
+// One edit on a parsed text, to be compared with what a fresh control makes of the result.
+struct TEditCase {
+    const char* what;
+    std::u16string text;
+    std::int32_t at, length;
+    std::u16string typed;
+};
+// Each edit made on a control parsed at once with Highlighter; every paragraph's records then
+// equal those of a fresh control with the same text.
+void ExpectEditsParseAsAFreshControlDoes(TKestoHighlighter& Highlighter, const std::vector<TEditCase>& Cases);
+
 // A headless control parsing at once, with the given text (paragraphs split at line breaks).
 std::unique_ptr<TKestopad> PadWithText(TKestoHighlighter& highlighter, const std::u16string& text);
 

@@ -51,16 +51,8 @@ TEST(OOPHighlighter, MarksEveryKindOfItem) {
 namespace kesto {
 namespace {
 
-// One edit on a parsed text, then what a fresh control makes of the result.
-struct TEditCase {
-    const char* what;
-    std::u16string text;
-    std::int32_t at, length;
-    std::u16string typed;
-};
-
 TEST(OOPHighlighter, EditsParseAsAFreshControlDoes) {
-    const std::vector<TEditCase> cases = {
+    const std::vector<test::TEditCase> cases = {
         {"a comment opening before an end inside an asm block", u"asm (*)end x*) nop end;", 6, 1, u""},
         {"a symbol right before an asm block", u"f()", 3, 0, u"asm nop end;"},
         {"a character code at a line end", u"c := #13", 8, 0, u"\r\n10"},
@@ -69,20 +61,8 @@ TEST(OOPHighlighter, EditsParseAsAFreshControlDoes) {
         {"a property declaration closed later", u"property P: T read F\r\nwrite G", 20, 0, u";"},
         {"an asm block opened above code", u"begin mov end;\r\nx := 1;", 0, 0, u"asm "},
     };
-    for (const TEditCase& c : cases) {
-        TOOPHighlighter highlighter;
-        auto pad = test::PadWithText(highlighter, c.text);
-        pad->SetSelStart(c.at);
-        pad->SetSelLength(c.length);
-        pad->SetSelText(c.typed);
-        pad->DoDynParse(0, pad->ParagraphCount() - 1, false);
-        auto fresh = test::PadWithText(highlighter, pad->Text());
-        ASSERT_EQ(pad->ParagraphCount(), fresh->ParagraphCount()) << c.what;
-        for (std::int32_t p = 0; p < pad->ParagraphCount(); ++p)
-            EXPECT_EQ(test::DynamicAttributes(*pad, p), test::DynamicAttributes(*fresh, p)) << c.what << ", paragraph " << p;
-        pad->SetHighlighter(nullptr);
-        fresh->SetHighlighter(nullptr);
-    }
+    TOOPHighlighter highlighter;
+    test::ExpectEditsParseAsAFreshControlDoes(highlighter, cases);
 }
 
 TEST(OOPHighlighter, ASymbolRightBeforeAnAsmBlockKeepsTheBlocksOpening) {

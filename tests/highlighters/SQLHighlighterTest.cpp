@@ -63,16 +63,8 @@ TEST(SQLHighlighter, StaticItalicCodesShowNoCommentWhileSharpIsOff) {
     pad->SetHighlighter(nullptr);
 }
 
-// One edit on a parsed text, then what a fresh control makes of the result.
-struct TEditCase {
-    const char* what;
-    std::u16string text;
-    std::int32_t at, length;
-    std::u16string typed;
-};
-
 TEST(SQLHighlighter, EditsParseAsAFreshControlDoes) {
-    const std::vector<TEditCase> cases = {
+    const std::vector<test::TEditCase> cases = {
         {"a second minus typed", u"a-b\r\nselect", 1, 0, u"-"},
         {"a line comment's minus taken away", u"a--b select", 1, 1, u""},
         {"a quote doubled inside a string", u"x = 'ab' from", 6, 0, u"'"},
@@ -80,20 +72,8 @@ TEST(SQLHighlighter, EditsParseAsAFreshControlDoes) {
         {"a keyword split", u"select x", 3, 0, u" "},
         {"an operator typed inside a word", u"abc", 1, 0, u"+"},
     };
-    for (const TEditCase& c : cases) {
-        TSQLHighlighter highlighter;
-        auto pad = test::PadWithText(highlighter, c.text);
-        pad->SetSelStart(c.at);
-        pad->SetSelLength(c.length);
-        pad->SetSelText(c.typed);
-        pad->DoDynParse(0, pad->ParagraphCount() - 1, false);
-        auto fresh = test::PadWithText(highlighter, pad->Text());
-        ASSERT_EQ(pad->ParagraphCount(), fresh->ParagraphCount()) << c.what;
-        for (std::int32_t p = 0; p < pad->ParagraphCount(); ++p)
-            EXPECT_EQ(test::DynamicAttributes(*pad, p), test::DynamicAttributes(*fresh, p)) << c.what << ", paragraph " << p;
-        pad->SetHighlighter(nullptr);
-        fresh->SetHighlighter(nullptr);
-    }
+    TSQLHighlighter highlighter;
+    test::ExpectEditsParseAsAFreshControlDoes(highlighter, cases);
 }
 
 TEST(SQLHighlighter, LoadingGivesOperatorsTheirGroupWhateverTheOverridesSaid) {
