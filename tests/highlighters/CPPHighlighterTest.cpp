@@ -12,14 +12,8 @@
 namespace kesto {
 namespace {
 
-struct TCase {
-    const char* what;
-    std::u16string text;
-    std::vector<std::string> labels;  // one per paragraph
-};
-
 TEST(CPPHighlighter, MarksEveryKindOfItem) {
-    const std::vector<TCase> cases = {
+    const std::vector<test::TLabelCase> cases = {
         {"keywords match case, whole words only", u"int Int WHILE while int* x", {"kkk...........kkkkk......."}},
         // Its words are keywords listed apart, the first after it: that one is found first and
         // the two-word keyword, which would end where it ends, gives way.
@@ -40,12 +34,8 @@ TEST(CPPHighlighter, MarksEveryKindOfItem) {
         {"a block comment spans lines", u"a /* b\r\nc */ d", {"..cccc", "cccc.."}},
         {"a line comment ends with its line", u"x // y\r\nint", {"..cccc", "kkk"}},
     };
-    for (const TCase& c : cases) {
-        TCPPHighlighter highlighter;
-        auto pad = test::PadWithText(highlighter, c.text);
-        EXPECT_EQ(test::AllContextLabels(*pad), c.labels) << c.what;
-        pad->SetHighlighter(nullptr);
-    }
+    TCPPHighlighter highlighter;
+    test::ExpectLabels(highlighter, cases);
 }
 
 TEST(CPPHighlighter, ADirectivesRecordStandsAtItsLineStartAndReachesItsHash) {

@@ -60,6 +60,14 @@ std::vector<std::uint8_t> IntegerList(std::initializer_list<std::int32_t> values
     return {bytes, bytes + stream.Size()};
 }
 
+void ExpectLabels(TKestoHighlighter& Highlighter, const std::vector<TLabelCase>& Cases, std::string_view Letters) {
+    for (const TLabelCase& c : Cases) {
+        auto pad = PadWithText(Highlighter, c.text);
+        EXPECT_EQ(AllContextLabels(*pad, Letters), c.labels) << c.what;
+        pad->SetHighlighter(nullptr);
+    }
+}
+
 void ExpectEditsParseAsAFreshControlDoes(TKestoHighlighter& Highlighter, const std::vector<TEditCase>& Cases) {
     for (const TEditCase& c : Cases) {
         auto pad = PadWithText(Highlighter, c.text);

@@ -29,6 +29,14 @@ void ReadModFormats(TCustomExtHighlighter& h, const std::vector<std::uint8_t>& b
 // A stored list of integers.
 std::vector<std::uint8_t> IntegerList(std::initializer_list<std::int32_t> values);
 
+// A text and the labels a highlighter gives each of its paragraphs.
+struct TLabelCase {
+    const char* what;
+    std::u16string text;
+    std::vector<std::string> labels;
+};
+void ExpectLabels(TKestoHighlighter& Highlighter, const std::vector<TLabelCase>& Cases, std::string_view Letters = kPascalLetters);
+
 // One edit on a parsed text, to be compared with what a fresh control makes of the result.
 struct TEditCase {
     const char* what;

@@ -15,14 +15,8 @@
 namespace kesto {
 namespace {
 
-struct TCase {
-    const char* what;
-    std::u16string text;
-    std::vector<std::string> labels;  // one per paragraph
-};
-
 TEST(OOPHighlighter, MarksEveryKindOfItem) {
-    const std::vector<TCase> cases = {
+    const std::vector<test::TLabelCase> cases = {
         {"keywords ignore case, whole words only", u"BEGIN Begin begin beginning", {"kkkkk.kkkkk.kkkkk.........."}},
         {"a doubled quote stays inside one string", u"s := 'it''s';", {"..yy.sssssssy"}},
         {"character codes run to the first non-digit", u"c := #13#10x;", {"..yy.ssssss.y"}},
@@ -37,12 +31,8 @@ TEST(OOPHighlighter, MarksEveryKindOfItem) {
          u"property Items: Integer read FRead write FWrite; read",
          {"kkkkkkkkppppppypppppppppkkkkpppppppkkkkkpppppppy....."}},
     };
-    for (const TCase& c : cases) {
-        TOOPHighlighter highlighter;
-        auto pad = test::PadWithText(highlighter, c.text);
-        EXPECT_EQ(test::AllContextLabels(*pad), c.labels) << c.what;
-        pad->SetHighlighter(nullptr);
-    }
+    TOOPHighlighter highlighter;
+    test::ExpectLabels(highlighter, cases);
 }
 
 }  // namespace

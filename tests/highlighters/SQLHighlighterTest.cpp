@@ -12,35 +12,25 @@
 namespace kesto {
 namespace {
 
-struct TCase {
-    const char* what;
-    std::u16string text;
-    bool sharpComments;
-    std::vector<std::string> labels;  // one per paragraph
-};
-
 TEST(SQLHighlighter, MarksEveryKindOfItem) {
-    const std::vector<TCase> cases = {
-        {"keywords ignore case, whole words only", u"select Select SELECT selected", false, {"kkkkkk.kkkkkk.kkkkkk........."}},
-        {"a minus is an operator, two start a comment", u"a-b a--b", false, {".o...ccc"}},
-        {"operators count anywhere, * is none", u"(a) [b] c/d e^f g+h i*j", false, {"o.o.o.o..o...o...o....."}},
-        {"a doubled quote stays inside one string", u"x = 'it''s';", false, {"....sssssss."}},
-        {"double quotes make a string too", u"\"col\" x", false, {"sssss.."}},
-        {"numbers only in statements", u"x = 42; '42' -- 42", false, {"....nn..ssss.ccccc"}},
-        {"no keyword inside a string", u"'select'", false, {"ssssssss"}},
-        {"a block comment spans lines", u"a /* b\r\nc */ d", false, {"..cccc", "cccc.."}},
-        {"# is no comment while it is off", u"x # y", false, {"....."}},
-        {"# starts a comment when it is on", u"x # y\r\nz", true, {"..ccc", "."}},
-        {"the character code 1 is no comment while # is off", u"a \x01 b", false, {"....."}},
-        {"the merged words stay merged", u"DISTINCT DO x; distinct y; ASC", false, {"kkkkkkkkkkk..................."}},
-    };
-    for (const TCase& c : cases) {
-        TSQLHighlighter highlighter;
-        highlighter.SetUseSharpAsComment(c.sharpComments);
-        auto pad = test::PadWithText(highlighter, c.text);
-        EXPECT_EQ(test::AllContextLabels(*pad, test::kSQLLetters), c.labels) << c.what;
-        pad->SetHighlighter(nullptr);
-    }
+    TSQLHighlighter highlighter;
+    test::ExpectLabels(highlighter,
+                       {
+                           {"keywords ignore case, whole words only", u"select Select SELECT selected", {"kkkkkk.kkkkkk.kkkkkk........."}},
+                           {"a minus is an operator, two start a comment", u"a-b a--b", {".o...ccc"}},
+                           {"operators count anywhere, * is none", u"(a) [b] c/d e^f g+h i*j", {"o.o.o.o..o...o...o....."}},
+                           {"a doubled quote stays inside one string", u"x = 'it''s';", {"....sssssss."}},
+                           {"double quotes make a string too", u"\"col\" x", {"sssss.."}},
+                           {"numbers only in statements", u"x = 42; '42' -- 42", {"....nn..ssss.ccccc"}},
+                           {"no keyword inside a string", u"'select'", {"ssssssss"}},
+                           {"a block comment spans lines", u"a /* b\r\nc */ d", {"..cccc", "cccc.."}},
+                           {"# is no comment while it is off", u"x # y", {"....."}},
+                           {"the character code 1 is no comment while # is off", u"a \x01 b", {"....."}},
+                           {"the merged words stay merged", u"DISTINCT DO x; distinct y; ASC", {"kkkkkkkkkkk..................."}},
+                       },
+                       test::kSQLLetters);
+    highlighter.SetUseSharpAsComment(true);
+    test::ExpectLabels(highlighter, {{"# starts a comment when it is on", u"x # y\r\nz", {"..ccc", "."}}}, test::kSQLLetters);
 }
 
 TEST(SQLHighlighter, StaticItalicCodesShowNoCommentWhileSharpIsOff) {
