@@ -12,7 +12,7 @@ scripts/setup.sh
 scripts/build.sh release
 bench/corpus.sh build/corpus
 for b in build/release/bench/*_bench; do
-  case "$(basename "$b")" in load_bench | paint_bench | keystroke_bench | background_bench | *_highlight_bench | startup_bench | launch_bench) continue ;; esac
+  case "$(basename "$b")" in load_bench | paint_bench | keystroke_bench | background_bench | *_highlight_bench | startup_bench | launch_bench | recovery_bench) continue ;; esac
   echo "== $b"
   "$b" "$@"
 done
@@ -30,5 +30,7 @@ for language in pascal cpp sql; do
 done
 echo "== build/release/bench/startup_bench build/corpus/pascal-20mb.pas"
 QT_QPA_PLATFORM=offscreen build/release/bench/startup_bench build/corpus/pascal-20mb.pas
+echo "== build/release/bench/recovery_bench build/corpus/pascal-20mb.pas"
+build/release/bench/recovery_bench build/corpus/pascal-20mb.pas
 echo "== build/release/bench/launch_bench build/release/src/app/kestoed build/corpus/pascal-20mb.pas"
 tests/onxvfb.sh env QT_QPA_PLATFORM=xcb build/release/bench/launch_bench build/release/src/app/kestoed build/corpus/pascal-20mb.pas

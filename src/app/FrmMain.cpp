@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/FindReplaceDialog.h"
+#include "app/RecoverySlot.h"
 #include "app/StatusPanels.h"
 #include "app/VantorPicture.h"
 #include "app/WelcomeText.h"
@@ -33,6 +34,7 @@ TFrmMain::TFrmMain()
     BuildMenus();
     BuildToolbar();
     BuildStatusBar();
+    BuildRecovery();
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <QMainWindow>
 
 #include "app/DocumentFile.h"
+#include "app/RecoveryWriter.h"
 #include "control/Kestopad.h"
 #include "highlighters/CPPHighlighter.h"
 #include "highlighters/OOPHighlighter.h"
@@ -21,12 +23,15 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QRadioButton;
+class QTimer;
 class QToolButton;
 
 namespace kesto::app {
 
 class TFindReplaceDialog;
+class TRecoverySlot;
 class TStatusPanels;
+struct TRecoveredText;
 
 // Kesto Editor's main window: one editor control with the menus, the three-row toolbar and
 // the status bar around it, one document at a time. The Qt backend must be installed first
@@ -50,6 +55,10 @@ public:
     // Opens a file, telling the user in a message box when it cannot. A file that does not
     // exist yet opens as an empty text with its name, which Save creates.
     void OpenFile(const std::string& FileName);
+    // Offers, one after the other, the unsaved texts of windows that ended without closing
+    // (killed, crashed) and that no running window holds; the program calls it once the window
+    // shows. The first one taken opens here; those left for later are offered at the next start.
+    void OfferRecoveredTexts();
     // The syntax choice for a file's extension (upper case, with its dot): "Delphi", "C++",
     // "Html", "Sql", "Ini", "None", or empty for no choice; and whether the file is source
     // code or plain text.
@@ -94,6 +103,19 @@ private:
     // The bar above the text that says what a save would change in the file just opened.
     void ShowOpenWarnings(const TOpenedFile& Opened);
     void HideOpenWarnings();
+
+    // Crash recovery (the recovery file): while the text has unsaved changes, a copy of it is
+    // kept in the recovery folder, written in steps a little while after the last change.
+    void BuildRecovery();
+    void ScheduleRecovery();
+    void BeginRecoveryCopy();
+    void RecoveryStep();
+    // The text is saved or dropped: its copy goes.
+    void DiscardRecovery();
+    void ShowRecoveryProblem(const std::string& Reason);
+    // Asks about one text left by a crash; answers whether it was taken into the window.
+    bool OfferRecoveredText(std::unique_ptr<TRecoverySlot>& Slot);
+    void RecoverText(std::unique_ptr<TRecoverySlot> Slot, const TRecoveredText& Recovered);
 
     // Edit and setup commands (the commands file).
     void EditMenuShow();
@@ -170,6 +192,12 @@ private:
     std::unique_ptr<TOOPHighlighter> fOOPHighlighter1;  // the "Delphi" choice
     std::unique_ptr<TCPPHighlighter> fCPPHighlighter1;  // the "C++" choice
     std::unique_ptr<TSQLHighlighter> fSQLHighlighter1;  // the "SQL" choice
+    TRecoveryWriter fRecoveryWriter{*fKestopad1};  // goes before the control
+    std::unique_ptr<TRecoverySlot> fRecoverySlot;  // the window's recovery file, once it has one
+    QTimer* fRecoveryDelay = nullptr;              // runs from a change to the next copy
+    QTimer* fRecoverySteps = nullptr;              // paces the copy's steps
+    std::chrono::steady_clock::time_point fRecoveryDue;  // the latest start of the next copy
+    bool fRecoveryProblemShown = false;
     std::string fEditFile;
     TFileIdentity fEditFileIdentity;     // EditFile as it was read or last saved
     std::vector<std::string> fSaveChanges;  // what saving EditFile unedited would change; asked once

@@ -245,6 +245,7 @@ void TFrmMain::LineBreakClick() {
     TKestopad& pad = *fKestopad1;
     pad.LineBreak = pad.LineBreak == pbCRLF ? pbLFCR : pad.LineBreak == pbLFCR ? pbCR : pad.LineBreak == pbCR ? pbLF : pbCRLF;
     ShowLineBreak();
+    ScheduleRecovery();  // a copy of unsaved text keeps the break a save would write
 }
 
 void TFrmMain::ShowLineBreak() {

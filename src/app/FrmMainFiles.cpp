@@ -151,6 +151,7 @@ bool TFrmMain::SaveTo(const std::string& FileName, const TFileFormat& Format) {
         return false;
     }
     fSavingContent = false;
+    DiscardRecovery();
     fEditFileIdentity = written;
     fSaveChanges.clear();
     HideOpenWarnings();
@@ -166,7 +167,9 @@ bool TFrmMain::CloseQuery() {
         QMessageBox::question(this, "Kesto Editor", "Save changes to \"" + FileNameOnly(fEditFile) + "\"?",
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes) return Save();
-    return answer == QMessageBox::No;
+    if (answer != QMessageBox::No) return false;
+    DiscardRecovery();  // the text is dropped
+    return true;
 }
 
 void TFrmMain::SetSaveEnabled(bool Enabled) { fSaveBtn->setEnabled(Enabled); }

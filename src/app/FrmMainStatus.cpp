@@ -117,6 +117,7 @@ void TFrmMain::TextChanged() {
     fUndoBtn->setEnabled(fKestopad1->CanUndo());
     fRedoBtn->setEnabled(fKestopad1->CanRedo());
     SetSaveEnabled(true);
+    ScheduleRecovery();
 }
 
 }  // namespace kesto::app

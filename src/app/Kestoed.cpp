@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <QApplication>
+#include <QTimer>
 
 #include "app/AboutBox.h"
 #include "app/FrmMain.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
         kesto::app::TFrmMain window;
         if (command.File) window.OpenFile(*command.File);
         window.show();
+        // Once the window is on the screen, so that the questions stand over it.
+        QTimer::singleShot(0, &window, [&window] { window.OfferRecoveredTexts(); });
         result = QApplication::exec();
     }
     kesto::SetGraphicsBackend(nullptr);

@@ -212,7 +212,8 @@ TFileIdentity IdentifyFile(const std::string& FileName) {
     return IdentityOf(st, checksum.Value());
 }
 
-TReplacingFile::TReplacingFile(const std::string& FileName) : fFileName(FileName), fTarget(FileName) {
+TReplacingFile::TReplacingFile(const std::string& FileName, mode_t NewFileMode)
+    : fFileName(FileName), fTarget(FileName), fNewFileMode(NewFileMode) {
     if (!FollowLinks(fTarget)) Fail(ELOOP);
     if (NameOf(fTarget).empty()) Fail(EISDIR);
     struct stat old;
@@ -246,9 +247,9 @@ void TReplacingFile::OpenBeside(int oldHandle, const struct stat& old) {
     const bool replacing = oldHandle >= 0;
     // Another name of the file would keep the old text.
     if (replacing && old.st_nlink > 1) return;
-    // A new file is created with the umask's default; one that replaces another is private
-    // until it has the old one's permissions, so that nobody opens it in between.
-    fHandle = CreateCopy(FolderOf(fTarget), CopyPrefix(NameOf(fTarget), kNewKind), replacing ? 0600 : 0666, fNewName);
+    // A new file is created with the caller's mode and the umask; one that replaces another is
+    // private until it has the old one's permissions, so that nobody opens it in between.
+    fHandle = CreateCopy(FolderOf(fTarget), CopyPrefix(NameOf(fTarget), kNewKind), replacing ? 0600 : fNewFileMode, fNewName);
     if (fHandle < 0) Fail(errno);
     if (replacing && !TakeOver(oldHandle, old)) {
         // What the new file could not take, the old file keeps when it is written in place.

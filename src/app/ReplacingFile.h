@@ -52,7 +52,7 @@ TFileIdentity IdentifyFile(const std::string& FileName);
 // keeping its inode and all it carries: a backup copy is made beside it first, the file is
 // restored from it when the write fails, and it is removed once the write is on disk. Through
 // a symbolic link the link's target is written and the link stays. Without an old file the
-// new one gets the usual default of the umask.
+// new one gets NewFileMode less the umask (by default the usual 0666).
 //
 // The copies beside the file are named ".<name>.kestoed-save-XXXXXXXX" and
 // ".<name>.kestoed-backup-XXXXXXXX" and locked while in use, so that copies left by a save
@@ -62,7 +62,7 @@ TFileIdentity IdentifyFile(const std::string& FileName);
 // system's reason: "Cannot save \"name\": reason".
 class TReplacingFile : public TStream {
 public:
-    explicit TReplacingFile(const std::string& FileName);
+    explicit TReplacingFile(const std::string& FileName, mode_t NewFileMode = 0666);
     // Removes the new file, or restores the old text, unless Commit completed.
     ~TReplacingFile() override;
     TReplacingFile(const TReplacingFile&) = delete;
@@ -111,6 +111,7 @@ private:
     std::string fBackupName;
     int fHandle = -1;
     int fBackupHandle = -1;
+    mode_t fNewFileMode;
     bool fInPlace = false;
     bool fWritingInPlace = false;  // the old file is open for the new text: a failure restores it
     bool fDone = false;

@@ -1,10 +1,12 @@
 // The edit operation: every change of the text goes through ReplaceSelection.
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
 #include "formatting/Parsing.h"
+#include "formatting/ReparseStretch.h"
 #include "textstore/NavigatorEdits.h"
 #include "textstore/StyleCodes.h"
 
@@ -24,6 +26,15 @@ bool HasBreak(const char16_t* t) {
     for (; *t != 0; ++t)
         if (*t == u'\r' || *t == u'\n') return true;
     return false;
+}
+
+// The records of a paragraph from one offset to another, both included.
+TDynInfoArray RecordsBetween(const ParInfo* par, std::int32_t from, std::int32_t to) {
+    TDynInfoArray records;
+    if (ParIsExtended(par))
+        std::copy_if(par->ParExtra->DynCodes.begin(), par->ParExtra->DynCodes.end(), std::back_inserter(records),
+                     [&](const DynInfoRec& r) { return r.DynOffset >= from && r.DynOffset <= to; });
+    return records;
 }
 
 }  // namespace
@@ -156,11 +167,25 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
                     fformnav2->SetParOffset(ParGetLength(fformnav2->Par()));
                 }
             };
+            // The stretch parsed again reaches past the edit. Where that gives its records back,
+            // nothing but the edited text changed, and the layout keeps what it can of the lines.
+            const bool noCompleteFormat = list.fNoCompleteFormat;
+            const std::int32_t modStartLine = list.fModStartLine;
+            std::int32_t stretchPar = 0, stretchFrom = 0, stretchTo = -1, stretchLine = 0;
+            bool wentOn = false;  // the section pass parsed on past the stretch
+            TDynInfoArray stretchRecords;
             if (startPar->ParState.Contains(kppSSDone)) {
                 limitToStartPar();
+                WidenReparseStretch(*this, *fformnav1, *fformnav2, final);
                 if (fHighlighter != nullptr)
                     fHighlighter->FixRange(*fformnav1, *fformnav2, fKeywords.Count(), fStartStopKeys.Count());
+                stretchPar = fformnav1->ParNumber();
+                stretchFrom = fformnav1->ParOffset();
+                stretchTo = fformnav2->ParOffset();
+                stretchLine = fformnav1->TrueLineNumber();
+                stretchRecords = RecordsBetween(fformnav1->Par(), stretchFrom, stretchTo);
                 ParseSections(*this, *fformnav1, *fformnav2, final);
+                wentOn = fformnav2->ParNumber() != stretchPar || fformnav2->ParOffset() > stretchTo;
             }
             ParInfo* par = list.ParPtr(p);
             if (par->ParState.Contains(kppKeywDone)) {
@@ -170,6 +195,11 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
                 limitToStartPar();
                 ParseKeywords(*this, *fformnav1, *fformnav2);
                 list.ParPtr(p)->ParState.Include(kppKeywDone);
+            }
+            if (stretchTo >= 0) {
+                const bool same = !wentOn && RecordsBetween(list.ParPtr(stretchPar), stretchFrom, stretchTo) == stretchRecords;
+                list.fNoCompleteFormat = same && noCompleteFormat;
+                list.fModStartLine = same ? modStartLine : std::min(modStartLine, stretchLine);
             }
         }
     }
@@ -196,37 +226,43 @@ std::int32_t TKestopad::ReplaceSelection(const char16_t* t, bool Replay) {
 bool TKestopad::WidenParseRange(bool RemovedDyn, DynInfoRec& Final) {
     TParagraphsList& list = *fParagraphs;
     const DynInfoRec A = fSelStart->DynAttr();
+    // On to the next record of the paragraph when the key ending there may reach back over the
+    // end of the range (reach + slack), past every record there: the text after them was parsed
+    // with the last one.
+    const auto onToNextRecord = [&](std::int32_t slack) {
+        fformnav2->RightOfDyn();
+        const std::int32_t next = fformnav2->DynNb();
+        const ParInfo* par = fformnav2->Par();
+        if (next >= ParGetDynCount(par)) return false;
+        const DynInfoRec& after = par->ParExtra->DynCodes[static_cast<std::size_t>(next)];
+        if (!KeyReaches(Final.StopKLen, after.DynOffset - fformnav2->ParOffset() + slack)) return false;
+        fformnav2->SetParOffset(after.DynOffset);
+        fformnav2->RightOfDyn();
+        Final = fformnav2->DynAttr();
+        return true;
+    };
     const auto widenForKey = [&] {
         if (A.Level == -1) {
             fformnav1->BackToDyn(0);
             fformnav2->ForwardToDyn(list.fTextLen);
             return;
         }
-        // A key that the edit may have cut or extended: back to where it starts.
+        // A key that the edit may have cut or extended: back to where it starts, left of its
+        // record so that the record is parsed again, then on through the keys reaching there.
         DynInfoRec current = A;
         while (DynSectionLevel(current) >= 0) {
             const std::int32_t index = fformnav1->DynNb();
             if (index == 0) break;
             const DynInfoRec& before = fformnav1->Par()->ParExtra->DynCodes[static_cast<std::size_t>(index - 1)];
-            if (fformnav1->ParOffset() - before.DynOffset > current.StartKlen) break;
+            if (!KeyReaches(current.StartKlen, fformnav1->ParOffset() - before.DynOffset)) break;
             fformnav1->SetParOffset(before.DynOffset);
-            fformnav1->SetDynNb(index - 1);
+            fformnav1->ForgetIndexes();
             list.fModStartLine = std::min(list.fModStartLine, fformnav1->TrueLineNumber());
             list.fNoCompleteFormat = false;
             current = fformnav1->DynAttr();
         }
         // And on to where the key after it ends.
-        fformnav2->RightOfDyn();
-        const std::int32_t next = fformnav2->DynNb();
-        const ParInfo* par = fformnav2->Par();
-        if (next < ParGetDynCount(par)) {
-            const DynInfoRec& after = par->ParExtra->DynCodes[static_cast<std::size_t>(next)];
-            if (after.DynOffset - fformnav2->ParOffset() <= Final.StopKLen) {
-                fformnav2->SetParOffset(after.DynOffset);
-                Final = after;
-                list.fNoCompleteFormat = false;
-            }
-        }
+        if (onToNextRecord(0)) list.fNoCompleteFormat = false;
     };
 
     if (!RemovedDyn) {
@@ -246,16 +282,7 @@ bool TKestopad::WidenParseRange(bool RemovedDyn, DynInfoRec& Final) {
         if (fformnav2->ParNumber() == fformnav1->ParNumber()) fformnav2->ForgetIndexes();
     }
     if (IsKeyRecord(Final)) {
-        fformnav2->RightOfDyn();
-        const std::int32_t next = fformnav2->DynNb();
-        const ParInfo* par = fformnav2->Par();
-        if (next < ParGetDynCount(par)) {
-            const DynInfoRec& after = par->ParExtra->DynCodes[static_cast<std::size_t>(next)];
-            if (after.DynOffset - fformnav2->ParOffset() < Final.StopKLen) {
-                fformnav2->SetParOffset(after.DynOffset);
-                Final = after;
-            }
-        }
+        onToNextRecord(1);
     } else if (IsFixedStyle(Final) && fformnav2->Pos() < list.fTextLen) {
         // The text after the range keeps its style.
         fformnav2->AddDyn(Final);

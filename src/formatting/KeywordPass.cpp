@@ -5,6 +5,7 @@
 
 #include "formatting/Highlighter.h"
 #include "formatting/PassSupport.h"
+#include "formatting/ReparseStretch.h"
 #include "textstore/DynRange.h"
 #include "textstore/ParagraphsList.h"
 
@@ -33,15 +34,19 @@ void ParseKeywords(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
     const std::int32_t parNb = Start.ParNumber();
     const std::int32_t len = ParGetLength(par);
     const std::int32_t count = ParGetDynCount(par);
-    if (!KeywordsAllowed(Start.DynAttr(), reset)) {
-        const bool recordInside = Start.DynNb() < count &&
-                                  par->ParExtra->DynCodes[static_cast<std::size_t>(Start.DynNb())].DynOffset <= Stop.ParOffset();
-        if (!recordInside) return;
-    }
     const std::int32_t longest = keywords.LongestKeyword();
-    const std::int32_t s0 = std::max(0, Start.ParOffset() - longest - 1);
+    // The search starts at the nearest point at or before Start that no keyword's place crosses:
+    // what lies before it stays as parsed, and nothing found from there reaches back over it.
+    const std::int32_t s0 = Start.ParOffset() > 0 ? TKeyPlaces(host, par, parNb, true).FreeAtOrBefore(Start.ParOffset()) : 0;
     const std::int32_t s1 = std::min(Stop.ParOffset() + longest + 1, len);
     if (s1 <= s0) return;
+    // Nothing to find when keywords are allowed nowhere from the search start to Stop.
+    {
+        const std::int32_t idx = CountUpTo(par, s0);
+        const DynInfoRec& atStart = idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par);
+        const bool recordInside = idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= Stop.ParOffset();
+        if (!KeywordsAllowed(atStart, reset) && !recordInside) return;
+    }
     const auto n = static_cast<std::size_t>(s1 - s0);
 
     TParseWork& work = host.ParseWork();
@@ -71,12 +76,16 @@ void ParseKeywords(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
     const auto commit = [&] {
         if (pending.empty()) return;
         for (const TMatch& m : pending) {
-            DynInfoRec& inForce = InForceAt(par, m.Offset);
-            const int L = DynSectionLevel(inForce);
+            const std::int32_t before = CountUpTo(par, m.Offset);
+            const DynInfoRec& inForce = before > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(before - 1)] : *ParGetStartDyn(par);
+            // A keyword found again where its own record stands (ResetKeywords) takes that
+            // record's place rather than nesting in it.
+            const bool again = before > 0 && inForce.DynOffset == m.Offset && IsKeywordRecord(inForce) &&
+                               inForce.KeyIndex[static_cast<std::size_t>(inForce.Level)] == m.Keyword;
+            const int L = DynSectionLevel(inForce) - (again ? 1 : 0);
             if (L >= kKeyLevels - 1) continue;  // no seventeenth level
-            if (L >= 0) inForce.StopKLen = 0;
             DynInfoRec rec = KeyedRecord(inForce, L + 1, static_cast<std::int16_t>(m.Keyword), keywords.Key(m.Keyword).BasicPart);
-            rec.StartKlen = rec.StopKLen = static_cast<std::uint16_t>(m.Length);
+            rec.StartKlen = rec.StopKLen = KeyLength16(m.Length);
             TKestoNavigator& from = *work.Work1;
             TKestoNavigator& to = *work.Work2;
             from.ForgetIndexes();
@@ -131,9 +140,8 @@ void ParseKeywords(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
         const TKeyInfoLen& key = keywords.Key(k);
         const bool whole = key.BasicPart.Options.Contains(woWholeWordsOnly);
         const std::int32_t keyLen = key.KeyLen;
-        const std::int32_t from = reset ? s0 : std::max(s0, Start.ParOffset() - keyLen);
         const std::int32_t last = std::min(Stop.ParOffset(), s1 - keyLen);  // a keyword begins at or before Stop
-        std::int32_t resume = from;
+        std::int32_t resume = s0;
         for (; i < places.size() && places[i].first == k; ++i) {
             const std::int32_t at = places[i].second;
             if (at < resume || at > last) continue;

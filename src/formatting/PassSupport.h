@@ -69,9 +69,10 @@ inline DynInfoRec KeyedRecord(const DynInfoRec& inForce, int level, std::int16_t
     return rec;
 }
 
-// Removes the records from `from` to `to` (offsets, both included), except fixed ones; a
-// folded section that one of them opens is unfolded first.
-void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t from, std::int32_t to);
+// Removes the records from `from` to `to` (offsets, both included) from index firstIndex on,
+// except fixed ones; a folded section that one of them opens is unfolded first.
+void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t from, std::int32_t to,
+                         std::int32_t firstIndex = 0);
 
 // The nearest record before index `index` of paragraph parNb (or a start attribute) whose
 // section level is at most level, walking back across paragraphs; NullDyn when none.

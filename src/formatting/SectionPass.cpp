@@ -16,28 +16,43 @@ namespace kesto {
 namespace {
 
 // The next paragraph's start attribute: the record in force at the end of this one, shared when
-// that is this paragraph's own start attribute.
+// that is this paragraph's own start attribute. No key starts where a start attribute stands,
+// so a copy reaches nowhere from there (StartKlen 0), whichever record it was taken from.
 void CarryIntoNext(TParagraphsList& list, std::int32_t parNb, TKestoNavigator& at) {
     ParInfo* par = list.ParPtr(parNb);
     ParInfo* next = list.ParPtr(parNb + 1);
-    if (at.DynNb() == 0)
+    if (at.DynNb() == 0) {
         ParSetStartDyn(next, ParGetStartDyn(par), false);
-    else
+    } else {
         ParSetStartDyn(next, at.pDynAttr(), true);
+        if (DynInfoRec* carried = ParGetStartDyn(next); carried != &NullDyn) carried->StartKlen = 0;
+    }
 }
+
+// Whether the next paragraph already starts as CarryIntoNext would make it start.
+bool CarriedAlready(TKestoNavigator& at, const DynInfoRec& next) {
+    const DynInfoRec& carried = *at.pDynAttr();
+    return SameSectionState(carried, next) && next.StopKLen == carried.StopKLen &&
+           next.StartKlen == (at.DynNb() == 0 ? carried.StartKlen : 0);
+}
+
+// How far before the end of a section a change can touch its stop key. Fixed when the section
+// opens, so that what a record holds never depends on what was parsed after it, or when.
+std::uint16_t StopReach(const StartStopInfo& key) { return KeyLength16(key.StopLen + (key.StopLeftCheck ? 1 : 0)); }
 
 }  // namespace
 
-void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t from, std::int32_t to) {
+void RemoveParsedRecords(TParagraphsList& list, std::int32_t parNb, std::int32_t from, std::int32_t to, std::int32_t firstIndex) {
     ParInfo* par = list.ParPtr(parNb);
     if (!ParIsExtended(par)) return;
     TDynInfoArray& codes = par->ParExtra->DynCodes;
-    for (std::size_t i = 0; i < codes.size(); ++i)
-        if (codes[i].DynOffset >= from && codes[i].DynOffset <= to && !IsFixedRecord(codes[i]))
-            UnfoldBeforeRemoving(list, {parNb, static_cast<std::int32_t>(i)});
-    codes.erase(std::remove_if(codes.begin(), codes.end(),
-                               [&](const DynInfoRec& r) { return r.DynOffset >= from && r.DynOffset <= to && !IsFixedRecord(r); }),
-                codes.end());
+    // The records are sorted by offset: those in reach lie together.
+    const std::int32_t first = std::max(firstIndex, CountUpTo(par, from - 1));
+    const std::int32_t last = std::max(first, CountUpTo(par, to));
+    for (std::int32_t i = first; i < last; ++i)
+        if (!IsFixedRecord(codes[static_cast<std::size_t>(i)])) UnfoldBeforeRemoving(list, {parNb, i});
+    const auto begin = codes.begin() + first, end = codes.begin() + last;
+    codes.erase(std::remove_if(begin, end, [](const DynInfoRec& r) { return !IsFixedRecord(r); }), end);
 }
 
 const DynInfoRec& OutsideRecord(TParagraphsList& list, std::int32_t parNb, std::int32_t index, int level) {
@@ -128,51 +143,38 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
 
     std::int32_t p = -1;
     if (stopLen > 0) {  // an empty stop key never matches
-        bool left = key.StopLeftCheck;
-        std::int32_t back = stopLen + (left ? 1 : 0);
-        if (back > fo) {
-            back = fo;
-            left = false;
-        }
+        // A stop may begin up to its length before From, never inside the key that put R in
+        // force: the start key of an opening record (the only ones with a StartKlen), the stop
+        // key before a continuation. A record that only puts the section back in force after
+        // an item nested in it stands for no key.
+        std::int32_t first = std::max(0, fo - stopLen);
         if (From.DynNb() > 0) {
-            const std::int32_t E = R.DynOffset + key.StartLen;
-            if (fo <= E) {
-                back = E - fo;
-                if (left && fo > back) ++back;
-            } else if (R.StartKlen > 0) {
-                // A search that starts just after a start key (an edit there) must not find a
-                // stop key overlapping it, as the search right after the key does not.
-                back = std::min(back, fo - (R.DynOffset + R.StartKlen) + (left ? 1 : 0));
+            const std::int32_t index = From.DynNb() - 1;
+            const DynInfoRec& before = index > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(index - 1)] : *ParGetStartDyn(par);
+            if (IsFixedRecord(before)) {
+                // Text under a fixed record is not searched: a section going on after one looks
+                // for its stop from there on.
+                first = std::max(first, R.DynOffset);
+            } else if (DynSectionLevel(before) <= L) {
+                first = std::max(first, R.DynOffset + (R.StartKlen > 0 ? key.StartLen : 0));
             }
-            // Text under a fixed record is not searched: a section going on after one looks
-            // for its stop from there on.
-            if (From.DynNb() > 1 && IsFixedRecord(par->ParExtra->DynCodes[static_cast<std::size_t>(From.DynNb() - 2)]))
-                back = std::min(back, fo - R.DynOffset + (left ? 1 : 0));
         }
-        back = std::min(back, fo);
-        bool right = key.StopRightCheck;
-        std::int32_t we = to + stopLen + (right ? 1 : 0);
-        if (we > len) {
-            we = len;
-            right = false;
-        }
-        const std::int32_t ws = fo - back;
-        if (we > ws) {
-            // A bounded view of the window: nothing is written to bound the search.
+        const std::int32_t last = std::min(to + stopLen, len);  // where a stop ends at the latest
+        if (last - first >= stopLen) {
             const char16_t* windowText = key.Attributes.Options.Contains(woMatchCase)
-                                             ? par->ParText + ws
-                                             : host.GetUpText(par, parNb, ws, we - ws);
-            const std::u16string_view window(windowText, static_cast<std::size_t>(we - ws - (right ? 1 : 0)));
-            std::size_t i = left ? 1 : 0;
-            while ((i = window.find(key.StopKey, i)) != std::u16string_view::npos) {
-                const std::int32_t q = ws + static_cast<std::int32_t>(i);
-                const bool rejected = (left && !IsDelimiter(dels, par->ParText[q - 1])) ||
-                                      (right && !IsDelimiter(dels, par->ParText[q + stopLen]));
+                                             ? par->ParText + first
+                                             : host.GetUpText(par, parNb, first, last - first);
+            const std::u16string_view window(windowText, static_cast<std::size_t>(last - first));
+            // The whole-word checks look at the paragraph's own characters, and only where
+            // there is one: a stop at the paragraph's start or end needs no check there.
+            for (std::size_t i = 0; (i = window.find(key.StopKey, i)) != std::u16string_view::npos; ++i) {
+                const std::int32_t q = first + static_cast<std::int32_t>(i);
+                const bool rejected = (key.StopLeftCheck && q > 0 && !IsDelimiter(dels, par->ParText[q - 1])) ||
+                                      (key.StopRightCheck && q + stopLen < len && !IsDelimiter(dels, par->ParText[q + stopLen]));
                 if (!rejected) {
                     p = q;
                     break;
                 }
-                ++i;
             }
         }
     }
@@ -182,9 +184,6 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
         p = e = len;  // the section ends with its paragraph
     }
 
-    // The record that opened what is in force learns how far its end reaches.
-    if (DynInfoRec* opener = RecordBefore(list, parNb, From.DynNb()))
-        opener->StopKLen = static_cast<std::uint16_t>(stopLen + (key.StopLeftCheck ? 1 : 0));
     // What follows the stop: the key's successor, or what was in force outside the section.
     int successor = -1;
     for (int j = keyIndex + 1; j < S && successor < 0; ++j)
@@ -193,12 +192,13 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
     if (successor >= 0) {
         const StartStopInfo& next = keys.Key(successor);
         rec = KeyedRecord(R, L, static_cast<std::int16_t>(successor - 32768), next.Attributes);
-        rec.StopKLen = static_cast<std::uint16_t>(next.StopLen);
+        rec.StopKLen = StopReach(next);
     } else {
         rec = OutsideRecord(list, parNb, From.DynNb(), L - 1);
         rec.CollpsState.Exclude(kpdCollapsed);  // a copy never brings a fold mark along
     }
-    RemoveParsedRecords(list, parNb, p, e);
+    // What puts the section in force at From stays, even where the stop begins right there.
+    RemoveParsedRecords(list, parNb, p, e, From.DynNb());
     To.SetPos(par->StartOffset + e);
     To.ForgetIndexes();
     rec.StartKlen = 0;
@@ -206,89 +206,107 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
     return true;
 }
 
+// Where in From..To (one paragraph) the earliest of the control's own start keys may open, and
+// which one (the first of the list at that place); key -1 when none may.
+struct TStartPlace {
+    std::int32_t at = -1;
+    int key = -1;
+};
+
+TStartPlace FindOwnStart(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To) {
+    const TStartStopKeyList& keys = host.StartStopKeys();
+    const int S = keys.Count();
+    if (!host.ApplyStartStopKeys() || S == 0) return {};
+    ParInfo* par = From.Par();
+    const std::int32_t parNb = From.ParNumber();
+    const std::int32_t len = ParGetLength(par);
+    const std::int32_t fo = From.ParOffset();
+    const std::int32_t to = To.ParOffset();
+    const std::int32_t longest = keys.LongestStartKey();
+    const std::int32_t back = std::min(longest + 1, fo);
+    const std::int32_t look = std::min(longest + 1, len - to);
+    const std::int32_t ws = fo - back;
+    const std::int32_t we = to + look;
+    if (we <= ws) return {};
+    const TByteSet& dels = host.Delimiters();
+    const char16_t* text = par->ParText;
+    const char16_t* up = nullptr;  // upper-cased window, built when a key needs it
+    const auto upper = [&] {
+        if (up == nullptr) up = host.GetUpText(par, parNb, ws, we - ws);
+        return up;
+    };
+    const std::int32_t count = ParGetDynCount(par);
+    std::int32_t idx = CountUpTo(par, ws);
+    bool allowed = StartKeysAllowed(idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par));
+    const std::int32_t last = to - ws;
+    TByteSet firsts;  // what start keys begin with
+    for (const StartStopInfo& key : keys.Keys())
+        if (key.StartLen > 0) firsts.Include(CharToAnsi(key.StartKey.front()));
+    const bool anyUpper = std::any_of(keys.Keys().begin(), keys.Keys().end(),
+                                      [](const StartStopInfo& key) { return !key.Attributes.Options.Contains(woMatchCase); });
+    const auto nextRecord = [&] { return idx < count ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset - ws : last + 1; };
+    std::int32_t i = allowed ? 0 : nextRecord();
+    while (i <= last) {
+        while (idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= ws + i)
+            allowed = StartKeysAllowed(par->ParExtra->DynCodes[static_cast<std::size_t>(idx++)]);
+        if (!allowed) {
+            i = std::max(i + 1, nextRecord());
+            continue;
+        }
+        // Characters no start key begins with are passed over at once, up to the next record.
+        const std::int32_t upTo = std::min(last, nextRecord() - 1);
+        while (i <= upTo && !firsts.Contains(CharToAnsi(text[ws + i])) && !(anyUpper && firsts.Contains(CharToAnsi(upper()[i])))) ++i;
+        if (i > upTo) continue;
+        const std::int32_t P = ws + i;
+        for (int g = 0; g < S; ++g) {
+            const StartStopInfo& key = keys.Keys()[static_cast<std::size_t>(g)];
+            const std::int32_t sl = key.StartLen;
+            if (sl == 0) continue;  // an empty start key never matches
+            const bool matchCase = key.Attributes.Options.Contains(woMatchCase);
+            if ((matchCase ? text[P] : upper()[i]) != key.StartKey.front()) continue;
+            if (i + sl + (key.StartRightCheck ? 1 : 0) <= back) continue;  // parsed before
+            if (i + sl > we - ws) continue;
+            const char16_t* candidate = matchCase ? text + P : upper() + i;
+            if (!std::equal(key.StartKey.begin(), key.StartKey.end(), candidate)) continue;
+            if (key.StartLeftCheck && P > 0 && !IsDelimiter(dels, text[P - 1])) continue;
+            if (key.StartRightCheck && P + sl < we && !IsDelimiter(dels, text[P + sl])) continue;
+            return {P, g};
+        }
+        ++i;
+    }
+    return {};
+}
+
 bool FindStartKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To) {
     StepPast(From);
     if (DynSectionLevel(From.DynAttr()) >= kKeyLevels - 1) return false;
-    TStartStopKeyList& keys = host.StartStopKeys();
+    const TStartStopKeyList& keys = host.StartStopKeys();
     const int S = keys.Count();
-    if (host.ApplyStartStopKeys() && S > 0) {
-        TParagraphsList& list = host.IParList();
-        ParInfo* par = From.Par();
-        const std::int32_t parNb = From.ParNumber();
-        const std::int32_t len = ParGetLength(par);
-        const std::int32_t fo = From.ParOffset();
-        const std::int32_t to = To.ParOffset();
-        const std::int32_t longest = keys.LongestStartKey();
-        const std::int32_t back = std::min(longest + 1, fo);
-        const std::int32_t look = std::min(longest + 1, len - to);
-        const std::int32_t ws = fo - back;
-        const std::int32_t we = to + look;
-        const TByteSet& dels = host.Delimiters();
-        if (we > ws) {
-            const char16_t* text = par->ParText;
-            const char16_t* up = nullptr;  // upper-cased window, built when a key needs it
-            const auto upper = [&] {
-                if (up == nullptr) up = host.GetUpText(par, parNb, ws, we - ws);
-                return up;
-            };
-            const std::int32_t count = ParGetDynCount(par);
-            std::int32_t idx = CountUpTo(par, ws);
-            bool allowed = StartKeysAllowed(idx > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx - 1)] : *ParGetStartDyn(par));
-            const std::int32_t last = to - ws;
-            // Places where no start key can begin are passed over at once.
-            TByteSet firsts;
-            for (const StartStopInfo& key : keys.Keys())
-                if (key.StartLen > 0) firsts.Include(CharToAnsi(key.StartKey.front()));
-            const bool anyUpper = std::any_of(keys.Keys().begin(), keys.Keys().end(),
-                                              [](const StartStopInfo& key) { return !key.Attributes.Options.Contains(woMatchCase); });
-            const auto nextRecord = [&] { return idx < count ? par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset - ws : last + 1; };
-            std::int32_t i = allowed ? 0 : nextRecord();
-            while (i <= last) {
-                while (idx < count && par->ParExtra->DynCodes[static_cast<std::size_t>(idx)].DynOffset <= ws + i)
-                    allowed = StartKeysAllowed(par->ParExtra->DynCodes[static_cast<std::size_t>(idx++)]);
-                if (!allowed) {
-                    i = std::max(i + 1, nextRecord());
-                    continue;
-                }
-                const std::int32_t P = ws + i;
-                if (!firsts.Contains(CharToAnsi(text[P])) && !(anyUpper && firsts.Contains(CharToAnsi(upper()[i])))) {
-                    ++i;
-                    continue;
-                }
-                for (int g = 0; g < S; ++g) {
-                    const StartStopInfo& key = keys.Keys()[static_cast<std::size_t>(g)];
-                    const std::int32_t sl = key.StartLen;
-                    if (sl == 0) continue;  // an empty start key never matches
-                    const bool matchCase = key.Attributes.Options.Contains(woMatchCase);
-                    if ((matchCase ? text[P] : upper()[i]) != key.StartKey.front()) continue;
-                    if (i + sl + (key.StartRightCheck ? 1 : 0) <= back) continue;  // parsed before
-                    if (i + sl > we - ws) continue;
-                    const char16_t* candidate = matchCase ? text + P : upper() + i;
-                    if (!std::equal(key.StartKey.begin(), key.StartKey.end(), candidate)) continue;
-                    if (key.StartLeftCheck && P > 0 && !IsDelimiter(dels, text[P - 1])) continue;
-                    if (key.StartRightCheck && P + sl < we && !IsDelimiter(dels, text[P + sl])) continue;
-
-                    DynInfoRec& inForce = InForceAt(par, P);
-                    const int L = DynSectionLevel(inForce);
-                    if (L + 1 > 0) inForce.StopKLen = 0;
-                    DynInfoRec opening = KeyedRecord(inForce, L + 1, static_cast<std::int16_t>(g - 32768), key.Attributes);
-                    opening.StartKlen = static_cast<std::uint16_t>(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
-                    opening.StopKLen = static_cast<std::uint16_t>(key.StopLen);
-                    opening.DynOffset = P;
-                    RemoveParsedRecords(list, parNb, P, P + sl);
-                    ParMakeExtra(par);
-                    TDynInfoArray& codes = par->ParExtra->DynCodes;
-                    codes.insert(codes.begin() + CountUpTo(par, P), opening);
-                    To.SetPos(par->StartOffset + P + sl);
-                    StepPast(To);
-                    return true;
-                }
-                ++i;
-            }
+    const TStartPlace own = FindOwnStart(host, From, To);
+    ParInfo* par = From.Par();
+    // The earliest start wins, the control's own keys at equal places: the highlighter has its
+    // say on what comes before.
+    if (TKestoHighlighter* highlighter = host.Highlighter(); highlighter != nullptr && (own.key < 0 || own.at > From.ParOffset())) {
+        if (own.key >= 0) {
+            To.SetPos(par->StartOffset + own.at - 1);
+            To.ForgetIndexes();
         }
+        if (highlighter->ScanStart(From, To, S)) return true;
     }
-    TKestoHighlighter* highlighter = host.Highlighter();
-    return highlighter != nullptr && highlighter->ScanStart(From, To, S);
+    if (own.key < 0) return false;
+    const StartStopInfo& key = keys.Key(own.key);
+    const DynInfoRec& inForce = InForceAt(par, own.at);
+    DynInfoRec opening = KeyedRecord(inForce, DynSectionLevel(inForce) + 1, static_cast<std::int16_t>(own.key - 32768), key.Attributes);
+    opening.StartKlen = KeyLength16(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
+    opening.StopKLen = StopReach(key);
+    opening.DynOffset = own.at;
+    RemoveParsedRecords(host.IParList(), From.ParNumber(), own.at, own.at + key.StartLen);
+    ParMakeExtra(par);
+    TDynInfoArray& codes = par->ParExtra->DynCodes;
+    codes.insert(codes.begin() + CountUpTo(par, own.at), opening);
+    To.SetPos(par->StartOffset + own.at + key.StartLen);
+    StepPast(To);
+    return true;
 }
 
 }  // namespace
@@ -384,7 +402,8 @@ void ParseSections(IParseHost& host, TKestoNavigator& Start, TKestoNavigator& St
         list.fLastStartStopParsed = b;
         StepPast(end);
         Stop.Assign(end);
-        if (SameSectionState(end.DynAttr(), Expected)) break;
+        // At a paragraph end the next paragraph must start with this very record, key lengths too.
+        if (end.ParOffset() < ParGetLength(end.Par()) ? SameSectionState(end.DynAttr(), Expected) : CarriedAlready(end, Expected)) break;
         // The state at the end changed: the rest of the paragraph, or the next one, follows.
         const std::int32_t parNb = end.ParNumber();
         ParInfo* par = end.Par();

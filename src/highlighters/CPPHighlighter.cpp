@@ -5,7 +5,7 @@
 
 #include "formatting/KeyForms.h"
 #include "formatting/PassSupport.h"
-#include "highlighters/KeyLength.h"
+#include "textstore/DynInfo.h"
 #include "textstore/ParagraphsList.h"
 
 namespace kesto {
@@ -146,7 +146,7 @@ void TCPPHighlighter::PullDirectiveToLineStart(ParInfo* Par, std::int32_t SSBase
     const int level = DynSectionLevel(first);
     if (level < 0 || first.KeyIndex[static_cast<std::size_t>(level)] != SSBase + ssDirective - 32768 || first.DynOffset == 0) return;
     // An edit anywhere up to the "#" parses the directive again.
-    first.StartKlen = ClampKeyLength(std::int64_t{first.DynOffset} + 1);
+    first.StartKlen = KeyLength16(std::int64_t{first.DynOffset} + 1);
     first.DynOffset = 0;
 }
 

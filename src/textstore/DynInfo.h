@@ -50,6 +50,20 @@ struct DynInfoRec {
 
 using TDynInfoArray = std::vector<DynInfoRec>;
 
+// StartKlen and StopKLen are 16-bit. A reach that does not fit is stored as the largest value,
+// which reads as "at least this far": an edit any distance past such a record goes back to it.
+inline constexpr std::uint16_t kLongestKeyLength = 65535;
+
+// Every key length written into a record goes through this.
+constexpr std::uint16_t KeyLength16(std::int64_t length) {
+    return length <= 0 ? 0 : length >= kLongestKeyLength ? kLongestKeyLength : static_cast<std::uint16_t>(length);
+}
+
+// Whether a change `distance` characters from a record can touch a key reaching keyLength.
+constexpr bool KeyReaches(std::uint16_t keyLength, std::int64_t distance) {
+    return keyLength == kLongestKeyLength || distance <= keyLength;
+}
+
 // The shared "no attribute" record: never freed, never written.
 extern DynInfoRec NullDyn;
 

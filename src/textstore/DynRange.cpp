@@ -20,6 +20,9 @@ void ApplyDynRange(TParagraphsList& List, TKestoNavigator& StartNav, TKestoNavig
     const std::int32_t V = T->Pos();
 
     const DynInfoRec O = S->DynAttr();
+    // Where the record whose attribute goes on after the range stood; a start attribute stands
+    // before its paragraph and reaches into none.
+    std::int64_t stood = S->DynNb() > 0 ? std::int64_t{List.StartOffsetOf(P1)} + O.DynOffset : -std::int64_t{kLongestKeyLength};
     DynInfoRec N = Rec;
     N.CollpsLevel = static_cast<std::int8_t>(DynCollapseLevel(O));
     N.DynStyle = Apply ? static_cast<std::uint8_t>(Rec.DynStyle | kDynActive) : 0;
@@ -31,7 +34,6 @@ void ApplyDynRange(TParagraphsList& List, TKestoNavigator& StartNav, TKestoNavig
     T->Assign(*S);
     DynInfoRec E = O;
     DynInfoRec* shared = nullptr;  // the one start attribute all inner paragraphs share
-    std::int32_t lastWalk = T->Pos();
     for (std::int32_t p = P1; p <= P2; ++p) {
         ParInfo* par = List.ParPtr(p);
         par->ParState.Exclude(kppFormatted);
@@ -40,9 +42,9 @@ void ApplyDynRange(TParagraphsList& List, TKestoNavigator& StartNav, TKestoNavig
         while (T->ForwardToDyn(limit)) {
             UnfoldBeforeRemoving(List, {T->ParNumber(), T->DynNb()});
             E = T->Par()->ParExtra->DynCodes[static_cast<std::size_t>(T->DynNb())];
+            stood = T->Pos();
             T->RemoveDyn();
         }
-        if (p == P2) lastWalk = T->Pos();
         if (p > P1) {
             if (N.IsActive()) {
                 if (shared == nullptr) {
@@ -55,7 +57,8 @@ void ApplyDynRange(TParagraphsList& List, TKestoNavigator& StartNav, TKestoNavig
             }
         }
     }
-    E.StartKlen = static_cast<std::uint16_t>(std::max(0, E.StartKlen - (V - lastWalk)));
+    // What is left of its key's reach after the range, measured from where it stood.
+    if (E.StartKlen != kLongestKeyLength) E.StartKlen = KeyLength16(stood + E.StartKlen - V);
     T->SetPos(V);  // past every record before V, and past N when the range is empty
     // Records at V put in force what follows the range, so they stay (all of them: an opening
     // and a key at one offset are both needed); a single plain one goes when nothing is laid,

@@ -2,13 +2,17 @@
 // paragraph buttons, and the document commands with their questions answered as a user would.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -31,6 +35,8 @@
 #include <QUrl>
 
 #include "app/FrmMain.h"
+#include "app/RecoveryFile.h"
+#include "app/RecoverySlot.h"
 #include "app/StatusPanels.h"
 #include "platform/Utf16.h"
 #include "platform/qt/QtGraphics.h"
@@ -139,6 +145,8 @@ protected:
                   ("kesto-frmmain-" + std::to_string(::getpid()) + "-" +
                    testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(fFolder);
+        // Each test's recovery files of its own, never among the user's.
+        setenv("XDG_STATE_HOME", (fFolder / "state").c_str(), 1);
     }
     void TearDown() override {
         fWindow.reset();
@@ -171,6 +179,12 @@ protected:
 
     // Whether the window closed, asking as the user closes it.
     bool Close() { return fWindow->close(); }
+    // The window goes as a killed program's does, without closing, and a new one starts.
+    void Restart() {
+        fWindow.reset();
+        fWindow = std::make_unique<app::TFrmMain>();
+        fWindow->show();
+    }
 
     std::filesystem::path fFolder;
 
@@ -630,6 +644,184 @@ TEST_F(FrmMain, TheBackgroundChoicesSwapThePictures) {
     Child<QRadioButton>("EmptyPicture").click();
     Child<QRadioButton>("CustomPicture").click();
     EXPECT_EQ(Pad().BackgroundBmp().Width(), 7);
+}
+
+
+// The recovery files in the recovery folder, once there are Count of them (the window writes
+// them a few seconds after a change), or as they are when that does not come.
+std::vector<std::string> RecoveryFiles(std::size_t Count = 0) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 400; ++i) {
+        files.clear();
+        std::error_code none;
+        for (const auto& entry : std::filesystem::directory_iterator(app::RecoveryFolder(), none))
+            if (entry.path().extension() == ".recovery") files.push_back(entry.path().string());
+        if (files.size() == Count) break;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return files;
+}
+
+TEST_F(FrmMain, UnsavedTextIsKeptForRecoveryUntilItIsSavedOrDropped) {
+    const auto file = fFolder / "kept.txt";
+    Write(file, "old\n");
+    Window().OpenFile(file.string());
+    EXPECT_EQ(RecoveryFiles(), std::vector<std::string>{}) << "nothing unsaved";
+    Pad().SetSelText(u"new ");
+    const std::vector<std::string> copies = RecoveryFiles(1);
+    ASSERT_EQ(copies.size(), 1u);
+    const app::TRecoveredText recovered = app::ReadRecoveryFile(copies[0]);
+    EXPECT_EQ(recovered.Header.FileName, file.string());
+    EXPECT_EQ(recovered.Header.Caret, 4);
+    EXPECT_EQ(recovered.Text.size(), std::u16string(u"new old\n").size() * 2);
+    EXPECT_EQ(Bytes(file), "old\n");
+
+    Item("Save1").trigger();
+    EXPECT_EQ(RecoveryFiles(), std::vector<std::string>{}) << "gone on saving";
+    Pad().SetSelText(u"more ");
+    ASSERT_EQ(RecoveryFiles(1).size(), 1u);
+    {
+        TDialogScript script({Press(QMessageBox::No)});
+        Item("New1").trigger();
+    }
+    EXPECT_EQ(RecoveryFiles(), std::vector<std::string>{}) << "gone when the text is dropped";
+    Pad().SetSelText(u"draft");
+    ASSERT_EQ(RecoveryFiles(1).size(), 1u);
+    {
+        TDialogScript script({Press(QMessageBox::No)});
+        EXPECT_TRUE(Close());
+    }
+    EXPECT_EQ(RecoveryFiles(), std::vector<std::string>{}) << "gone when the window closes without saving";
+}
+
+// After a crash the text comes back with what its file said on opening: the bar, the question
+// before a save that changes the file, and the check for another program's writing.
+TEST_F(FrmMain, ATextLeftByACrashComesBackWithWhatItsFileSaid) {
+    const auto file = fFolder / "mixed.txt";
+    Write(file, "a\r\nb\nc");
+    Window().LoadFile(file.string());
+    Pad().SetSelText(u"typed ");
+    const std::vector<std::string> copies = RecoveryFiles(1);
+    ASSERT_EQ(copies.size(), 1u);
+    // The break a save would write is kept too, though the text stays as it was.
+    ClickLineBreakLabel();
+    ASSERT_EQ(LineBreakLabel(), "CRLF");
+    for (int i = 0; i < 400 && app::ReadRecoveryFile(copies[0]).Header.Format.LineBreak != pbCRLF; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Restart();
+    {
+        TDialogScript script({Press(QMessageBox::Yes)});
+        Window().OfferRecoveredTexts();
+        ASSERT_EQ(script.Messages.size(), 1u);
+        const std::regex offer("Recover the unsaved text of \"" + file.string() + "\" from \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d\\?");
+        EXPECT_TRUE(std::regex_match(script.Messages[0], offer)) << script.Messages[0];
+    }
+    EXPECT_EQ(Pad().Text(), u"typed a\r\nb\r\nc");
+    EXPECT_EQ(Pad().SelStart(), 6);
+    EXPECT_TRUE(Pad().Modified());
+    EXPECT_TRUE(Button("SaveFileBtn").isEnabled());
+    EXPECT_EQ(Window().EditFile(), file.string());
+    EXPECT_EQ(Window().windowTitle(), "Kesto Editor - mixed.txt <UTF-8>");
+    EXPECT_EQ(LineBreakLabel(), "CRLF");
+    EXPECT_EQ(Bytes(file), "a\r\nb\nc") << "the file is not written over";
+    const std::string shown = Child<QLabel>("OpenWarningText").text().toStdString();
+    EXPECT_NE(shown.find("its lines end in more than one way"), std::string::npos) << shown;
+    {
+        TDialogScript script({});
+        Window().OfferRecoveredTexts();  // the window holds it now: nothing to offer
+    }
+
+    Write(file, "theirs\n");
+    {
+        TDialogScript script({Press(QMessageBox::Yes), Press(QMessageBox::No)});
+        Item("Save1").trigger();
+        ASSERT_EQ(script.Messages.size(), 2u);
+        EXPECT_NE(script.Messages[0].find("will not be saved as it was read"), std::string::npos) << script.Messages[0];
+        EXPECT_EQ(script.Messages[1], "\"mixed.txt\" changed on disk since it was opened: overwrite?");
+    }
+    EXPECT_EQ(Bytes(file), "theirs\n");
+    EXPECT_EQ(RecoveryFiles(1).size(), 1u) << "kept while unsaved";
+    {
+        TDialogScript script({Press(QMessageBox::Yes), Press(QMessageBox::Yes)});
+        Item("Save1").trigger();
+    }
+    EXPECT_EQ(Bytes(file), "typed a\r\nb\r\nc");
+    EXPECT_EQ(RecoveryFiles(), std::vector<std::string>{});
+}
+
+// A recovery file as a window killed Age seconds ago left it.
+void LeaveRecovery(const std::u16string& Text, const std::string& FileName, int Age) {
+    std::unique_ptr<app::TRecoverySlot> slot = app::TRecoverySlot::Create(app::RecoveryFolder());
+    TKestopad pad;
+    pad.SetText(Text);
+    app::TRecoveryWriter writer(pad);
+    app::TRecoveryHeader document;
+    document.FileName = FileName;
+    writer.Start(slot->FileName(), document);
+    while (writer.Step()) {
+    }
+    const timeval then{static_cast<time_t>(std::time(nullptr) - Age), 0};
+    const timeval times[2] = {then, then};
+    ASSERT_EQ(::utimes(slot->FileName().c_str(), times), 0);
+}
+
+TEST_F(FrmMain, TheOffersAtStartObeyTheirAnswers) {
+    // Offered newest first: a damaged one, one declined, one kept for later, one taken.
+    ASSERT_NO_FATAL_FAILURE(LeaveRecovery(u"damaged", "/damaged.txt", 10));
+    const std::string damaged = RecoveryFiles(1).front();
+    std::string bytes = Bytes(damaged);
+    bytes[bytes.size() / 2] ^= 0x10;
+    Write(damaged, bytes);
+    ASSERT_NO_FATAL_FAILURE(LeaveRecovery(u"declined", "/declined.txt", 20));
+    ASSERT_NO_FATAL_FAILURE(LeaveRecovery(u"for later", "/later.txt", 30));
+    ASSERT_NO_FATAL_FAILURE(LeaveRecovery(u"taken", "", 40));
+    ASSERT_NO_FATAL_FAILURE(LeaveRecovery(u"not reached", "/unasked.txt", 50));
+    {
+        TDialogScript script({Press(QMessageBox::Ok), Press(QMessageBox::No), Press(QMessageBox::Cancel), Press(QMessageBox::Yes)});
+        Window().OfferRecoveredTexts();
+        ASSERT_EQ(script.Messages.size(), 4u);
+        const std::string stem = damaged.substr(0, damaged.size() - std::string(".recovery").size());
+        EXPECT_EQ(script.Messages[0], "The unsaved text in \"" + damaged +
+                                          "\" cannot be recovered: it is damaged (its checksum does not match its bytes).\n"
+                                          "The file is kept as \"" + stem + ".damaged\".");
+        EXPECT_NE(script.Messages[1].find("\"/declined.txt\""), std::string::npos);
+        EXPECT_NE(script.Messages[2].find("\"/later.txt\""), std::string::npos);
+        EXPECT_NE(script.Messages[3].find("of Untitled from"), std::string::npos) << script.Messages[3];
+    }
+    EXPECT_EQ(Pad().Text(), u"taken");
+    EXPECT_EQ(Window().EditFile(), "");
+    EXPECT_TRUE(Pad().Modified());
+    EXPECT_EQ(Bytes(damaged.substr(0, damaged.size() - std::string(".recovery").size()) + ".damaged"), bytes);
+
+    // What another window starting now finds: the one kept and the one not reached.
+    std::vector<std::string> offered;
+    for (const auto& slot : app::TRecoverySlot::TakeLeft(app::RecoveryFolder()))
+        offered.push_back(app::ReadRecoveryFile(slot->FileName()).Header.FileName);
+    EXPECT_EQ(offered, (std::vector<std::string>{"/later.txt", "/unasked.txt"}));
+}
+
+TEST_F(FrmMain, ARecoveryFileThatCannotBeWrittenIsSaidOnce) {
+    Write(fFolder / "state", "a file where the folder should be");
+    Pad().SetSelText(u"unsafe ");
+    QWidget& bar = Child<QWidget>("OpenWarningBar");
+    for (int i = 0; i < 400 && !bar.isVisible(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(bar.isVisible());
+    const QString said = "Unsaved changes cannot be kept for recovery after a crash: Cannot create folder \"" +
+                         QString::fromStdString((fFolder / "state" / "kestoed").string()) + "\". Not a directory.";
+    EXPECT_EQ(Child<QLabel>("OpenWarningText").text(), said);
+    Button("OpenWarningClose").click();
+    Pad().SetSelText(u"again ");
+    for (int i = 0; i < 150; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(bar.isVisible()) << "said once";
 }
 
 }  // namespace

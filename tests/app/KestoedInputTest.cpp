@@ -52,10 +52,11 @@ std::vector<std::string> Listing(const fs::path& Folder) {
     return names;
 }
 
-// The files of a folder but the program's settings folder.
+// The files of a folder but the program's settings and state folders.
 std::vector<std::string> Files(const fs::path& Folder) {
     std::vector<std::string> names = Listing(Folder);
     std::erase(names, "config");
+    std::erase(names, "state");
     return names;
 }
 
@@ -77,14 +78,20 @@ protected:
     // Starts kestoed with the file and gives its window the keyboard; As runs it through
     // another program (setpriv, to run it as another user), in Folder when one is given.
     void Start(const fs::path& File, const QString& Title, const QStringList& As = {}, const fs::path& Folder = {}) {
+        Start(fProgram, File, Title, As, Folder);
+    }
+    // The same as another process than the test's first.
+    void Start(QProcess& Program, const fs::path& File, const QString& Title, const QStringList& As = {},
+               const fs::path& Folder = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString((fFolder / "config").string()));
-        fProgram.setProcessEnvironment(environment);
-        fProgram.setWorkingDirectory(QString::fromStdString((Folder.empty() ? fs::current_path() : Folder).string()));
+        environment.insert("XDG_STATE_HOME", QString::fromStdString((fFolder / "state").string()));
+        Program.setProcessEnvironment(environment);
+        Program.setWorkingDirectory(QString::fromStdString((Folder.empty() ? fs::current_path() : Folder).string()));
         const QStringList command = As + QStringList{KESTO_KESTOED, QString::fromStdString(File.string())};
-        fProgram.start(command.front(), command.mid(1));
-        ASSERT_TRUE(fProgram.waitForStarted()) << fProgram.errorString().toStdString();
+        Program.start(command.front(), command.mid(1));
+        ASSERT_TRUE(Program.waitForStarted()) << Program.errorString().toStdString();
         // The caption says the file and its encoding; only its dots need escaping for the search.
         const QString pattern = "^" + QString(Title).replace(".", "\\.") + "$";
         const QString window = Xdo({"search", "--sync", "--name", pattern}).trimmed();
@@ -457,6 +464,121 @@ TEST_F(KestoedInput, TheClipboardGetsLfBreaks) {
     xclip.start(KESTO_XCLIP, {"-selection", "clipboard", "-o"});
     ASSERT_TRUE(xclip.waitForFinished(10000));
     EXPECT_EQ(xclip.readAllStandardOutput().toStdString(), "one\ntwo\n");
+    Quit();
+}
+
+
+// The files of the recovery folder whose names end with End.
+std::vector<std::string> StateFiles(const fs::path& Folder, const std::string& End) {
+    std::vector<std::string> names;
+    if (!fs::exists(Folder / "state" / "kestoed")) return names;
+    for (const std::string& name : Listing(Folder / "state" / "kestoed"))
+        if (name.ends_with(End)) names.push_back(name);
+    return names;
+}
+
+// Whether Count recovery files are there within ten seconds (a copy follows a change by a few).
+bool RecoveryFilesBecome(const fs::path& Folder, std::size_t Count) {
+    for (int i = 0; i < 100 && StateFiles(Folder, ".recovery").size() != Count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return StateFiles(Folder, ".recovery").size() == Count;
+}
+
+void KillHard(QProcess& Program) {
+    ::kill(static_cast<pid_t>(Program.processId()), SIGKILL);
+    Program.waitForFinished();
+}
+
+// Whether a message box of the program shows (after a moment for one to come up).
+bool AMessageShows() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    QProcess xdotool;
+    xdotool.start(KESTO_XDOTOOL, {"search", "--onlyvisible", "--name", "^Kesto Editor$"});
+    xdotool.waitForFinished(20000);
+    return xdotool.exitCode() == 0;
+}
+
+TEST_F(KestoedInput, TypedTextComesBackAfterAKillAndGoesOnceSaved) {
+    const fs::path file = fFolder / "draft.txt";
+    std::ofstream(file, std::ios::binary) << "saved line\r\n";
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - draft.txt <UTF-8>"));
+    Type("typed words");
+    Keys({"Return"});
+    Type("second ");
+    ASSERT_TRUE(RecoveryFilesBecome(fFolder, 1)) << "a recovery file is written";
+    KillHard(fProgram);
+
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - draft.txt <UTF-8>"));
+    ASSERT_NO_FATAL_FAILURE(Answer("alt+y"));  // the offer: Yes
+    EXPECT_EQ(Bytes(file), "saved line\r\n") << "the file itself is not written over";
+    Keys({"alt+f", "s"});
+    EXPECT_TRUE(Becomes(file, "typed words\r\nsecond saved line\r\n")) << Bytes(file);
+    EXPECT_TRUE(RecoveryFilesBecome(fFolder, 0)) << "the saved text's recovery file goes";
+    KillHard(fProgram);
+
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - draft.txt <UTF-8>"));
+    EXPECT_FALSE(AMessageShows()) << "a saved text is not offered";
+    Quit();
+    EXPECT_TRUE(StateFiles(fFolder, "").empty()) << "nothing left in the recovery folder";
+}
+
+TEST_F(KestoedInput, TwoWindowsKeepToTheirOwnRecoveryFiles) {
+    const fs::path a = fFolder / "a.txt", b = fFolder / "b.txt", c = fFolder / "c.txt", d = fFolder / "d.txt";
+    for (const fs::path& file : {a, b, c, d}) std::ofstream(file, std::ios::binary) << file.stem().string() << "\n";
+    ASSERT_NO_FATAL_FAILURE(Start(a, "Kesto Editor - a.txt <UTF-8>"));
+    Type("from A ");
+    ASSERT_TRUE(RecoveryFilesBecome(fFolder, 1));
+    // A second window while the first runs: nothing of the first is offered to it.
+    QProcess second;
+    ASSERT_NO_FATAL_FAILURE(Start(second, b, "Kesto Editor - b.txt <UTF-8>"));
+    EXPECT_FALSE(AMessageShows()) << "the running window's copy is not offered";
+    Type("from B ");
+    ASSERT_TRUE(RecoveryFilesBecome(fFolder, 2));
+    KillHard(fProgram);
+    KillHard(second);
+
+    // Each new window takes one, the newest first, and leaves the other to the next.
+    ASSERT_NO_FATAL_FAILURE(Start(c, "Kesto Editor - c.txt <UTF-8>"));
+    ASSERT_NO_FATAL_FAILURE(Answer("alt+y"));
+    ASSERT_NO_FATAL_FAILURE(Start(second, d, "Kesto Editor - d.txt <UTF-8>"));
+    ASSERT_NO_FATAL_FAILURE(Answer("alt+y"));
+    Keys({"alt+f", "s"});
+    EXPECT_TRUE(Becomes(a, "from A a\n")) << Bytes(a);
+    KillHard(second);
+    // The first of the two, which holds the other copy.
+    fWindow = Xdo({"search", "--name", "^Kesto Editor - b\\.txt <UTF-8>$"}).trimmed();
+    Xdo({"windowfocus", "--sync", fWindow});
+    Keys({"alt+f", "s"});
+    EXPECT_TRUE(Becomes(b, "from B b\n")) << Bytes(b);
+    EXPECT_EQ(Bytes(c), "c\n");
+    EXPECT_EQ(Bytes(d), "d\n");
+    EXPECT_TRUE(RecoveryFilesBecome(fFolder, 0));
+    Quit();
+}
+
+TEST_F(KestoedInput, ADamagedRecoveryFileIsRefusedAndKeptAside) {
+    const fs::path file = fFolder / "notes.txt";
+    std::ofstream(file, std::ios::binary) << "notes\n";
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - notes.txt <UTF-8>"));
+    Type("lost ");
+    ASSERT_TRUE(RecoveryFilesBecome(fFolder, 1));
+    KillHard(fProgram);
+    const std::string name = StateFiles(fFolder, ".recovery").front();
+    const fs::path copy = fFolder / "state" / "kestoed" / name;
+    std::string bytes = Bytes(copy);
+    bytes[bytes.size() / 2] ^= 0x20;
+    std::ofstream(copy, std::ios::binary) << bytes;
+
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - notes.txt <UTF-8>"));
+    ASSERT_NO_FATAL_FAILURE(Answer("Return"));  // the refusal
+    EXPECT_FALSE(AMessageShows()) << "nothing else is offered";
+    const std::string id = name.substr(0, name.size() - std::string(".recovery").size());
+    EXPECT_EQ(StateFiles(fFolder, ""), std::vector<std::string>{id + ".damaged"});
+    EXPECT_EQ(Bytes(fFolder / "state" / "kestoed" / (id + ".damaged")), bytes);
+    EXPECT_EQ(Bytes(file), "notes\n");
+    Quit();
+    ASSERT_NO_FATAL_FAILURE(Start(file, "Kesto Editor - notes.txt <UTF-8>"));
+    EXPECT_FALSE(AMessageShows()) << "what is kept aside is not offered again";
     Quit();
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/Utf16.h"
 #include "support/PadFixture.h"
+#include "support/ParseAgreement.h"
 #include "support/StoreInvariants.h"
 #include "textstore/StyleCodes.h"
 
@@ -62,11 +63,7 @@ struct TRandomSession {
     }
 
     // A position of the model that is not inside a CR LF pair.
-    std::int32_t RandomPos() {
-        std::int32_t p = Pick(0, static_cast<int>(model.size()));
-        if (p > 0 && p < static_cast<std::int32_t>(model.size()) && model[static_cast<std::size_t>(p)] == u'\n') --p;
-        return p;
-    }
+    std::int32_t RandomPos() { return test::OutsideBreak(model, Pick(0, static_cast<int>(model.size()))); }
 
     void Replace(std::int32_t a, std::int32_t b, const std::u16string& t) {
         pad->SetSelStart(a);
@@ -256,15 +253,8 @@ struct TRandomSession {
         ASSERT_EQ(ToUtf8(pad->Text()), ToUtf8(model)) << what;
         ASSERT_NO_THROW(pad->CheckIntegrity()) << what;
         ASSERT_STORE_OK(pad->IParList(), {.StyleChain = true}) << what;
-        // Painting the whole text would parse and lay out everything still pending.
-        pad->FormatPars(0, pad->ParagraphCount() - 1, false, false);
-        pad->DoDynParse(0, pad->ParagraphCount() - 1, false);
-        auto fresh = MakeSessionPad();
-        test::LoadText(*fresh, pad->Text());
-        fresh->DoDynParse(0, fresh->ParagraphCount() - 1, false);
-        for (std::int32_t p = 0; p < pad->ParagraphCount(); ++p)
-            ASSERT_EQ(test::DynamicAttributes(*pad, p), test::DynamicAttributes(*fresh, p))
-                << what << ": paragraph " << p << " \"" << ToUtf8(test::ParagraphText(*pad, p)) << "\"";
+        test::ParsePending(*pad);
+        ASSERT_EQ(test::ParseDifference(*pad, [&] { return MakeSessionPad(); }), "") << what;
     }
 };
 

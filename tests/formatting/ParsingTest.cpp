@@ -90,31 +90,60 @@ TEST(Parsing, SuccessorKeysShareAStartKey) {
     EXPECT_EQ(Labels(pad), "AAAAABBBBBBB-----");
 }
 
-// Items nest sixteen levels deep at most: with ResetKeywords every keyword pass opens one more
-// level inside the keyword records, until the sixteenth; and no start key opens at level 15.
+// Items nest sixteen levels deep at most: a keyword opens no level beyond the sixteenth, nor
+// does a start key. With ResetKeywords a keyword found again at its own record takes its place,
+// however often its paragraph is parsed again.
 TEST(Parsing, SixteenLevelsAtMost) {
     TKestopad pad;
     pad.Keywords().AddKeyWord(u"k", {}, 0, 1, 0, clNone, clNone);
     pad.Keywords().ResetKeywords = true;
     pad.StartStopKeys().AddStartStopKey(u"{", u"}", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
-    Load(pad, u"k{");
+    Load(pad, u"xk{");
     TKestoNavigator start(&pad), stop(&pad);
-    const auto levelAtStart = [&] { return DynSectionLevel(pad.IParList().ParPtr(0)->ParExtra->DynCodes.front()); };
     for (int pass = 0; pass < 20; ++pass) {
         start.SetPos(0);
-        stop.SetPos(1);
-        ParseKeywords(start, stop);
-        EXPECT_EQ(levelAtStart(), std::min(pass, 15)) << pass;
-    }
-    for (const int level : {14, 15}) {
-        // A keyword record of that level stands at 0; "{" follows it.
-        DynInfoRec& rec = pad.IParList().ParPtr(0)->ParExtra->DynCodes.front();
-        rec.Level = static_cast<std::int8_t>(level);
-        rec.Context = 0;
-        start.SetPos(1);
         stop.SetPos(2);
+        ParseKeywords(start, stop);
+        const TDynInfoArray& codes = pad.IParList().ParPtr(0)->ParExtra->DynCodes;
+        ASSERT_EQ(codes.size(), 2u) << pass;
+        EXPECT_EQ(DynSectionLevel(codes.front()), 0) << pass;
+    }
+    TDynInfoArray& codes = pad.IParList().ParPtr(0)->ParExtra->DynCodes;
+    for (const int level : {14, 15}) {
+        // An item of that level with no context stands over "x"; "k" and "{" follow it.
+        codes.clear();
+        DynInfoRec item;
+        item.DynStyle = 0xC0;
+        item.Level = static_cast<std::int8_t>(level);
+        item.KeyIndex[static_cast<std::size_t>(level)] = 0;
+        codes.push_back(item);
+        start.SetPos(0);
+        stop.SetPos(2);
+        ParseKeywords(start, stop);
+        EXPECT_EQ(codes.size(), level < 15 ? 3u : 1u) << level;  // the keyword and the record after it
+        if (level < 15) {
+            EXPECT_EQ(DynSectionLevel(codes[1]), 15);
+        }
+        codes.resize(1);
+        start.SetPos(2);
+        stop.SetPos(3);
         EXPECT_EQ(FindStartKey(start, stop), level < 15) << level;
     }
+}
+
+// The keyword pass looks for keywords from before its Start where one may end there, even when
+// keywords may not match at Start itself.
+TEST(Parsing, TheKeywordPassLooksBackFromWhereKeywordsAreNotAllowed) {
+    TKestopad pad;
+    pad.StartStopKeys().AddStartStopKey(u"/*", u"*/", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
+    pad.Keywords().AddKeyWord(u"int", {woWholeWordsOnly}, 0, 2, 0, clNone, clNone);
+    Load(pad, u"int/* y");
+    pad.DoDynParse(0, 0, true);
+    TKestoNavigator start(&pad), stop(&pad);
+    start.SetPos(3);
+    stop.SetPos(3);
+    ParseKeywords(start, stop);
+    EXPECT_EQ(Labels(pad), "aaaAAAA");
 }
 
 // Records of the styling commands survive parsing, and so does the record that ends them; one

@@ -56,10 +56,17 @@ DynInfoRec Outside(TKestoNavigator& Start, int level) {
 }  // namespace
 
 bool TBraceSections::ScanStart(TKestoNavigator& Start, TKestoNavigator& Stop, std::int32_t SSBase) {
-    char16_t brace = 0;
-    const std::int32_t at = FirstBrace(Start, Start.ParOffset(), Stop, brace);
-    if (at < 0 || brace != u'{') return false;
+    // The first "{" where a brace may open: braces nest in braces, but open inside no other
+    // section, as the control's own keys do not. A stray "}" before it is no key.
     ParInfo* par = Start.Par();
+    std::int32_t at = Start.ParOffset();
+    char16_t brace = 0;
+    for (; (at = FirstBrace(Start, at, Stop, brace)) >= 0; ++at) {
+        if (brace != u'{') continue;
+        const DynInfoRec& inForce = InForceAt(par, at);
+        if (StartKeysAllowed(inForce) || inForce.KeyIndex[static_cast<std::size_t>(DynSectionLevel(inForce))] == SSBase - 32768) break;
+    }
+    if (at < 0) return false;
     const DynInfoRec& inForce = InForceAt(par, at);
     const int level = DynSectionLevel(inForce) + 1;
     DynInfoRec opening;
@@ -90,9 +97,11 @@ bool TBraceSections::ScanStop(TKestoNavigator& Start, TKestoNavigator& Stop, std
     std::int32_t from = Start.ParOffset();
     const bool startKeyBefore = Start.DynNb() > 0 && (inForce.DynOffset >= from || inForce.DynOffset + inForce.StartKlen >= from);
     if (from > 0 && !startKeyBefore) --from;
+    // A "{" before the stop opens a nested section first, where a level is left for one.
     char16_t brace = 0;
-    const std::int32_t at = FirstBrace(Start, from, Stop, brace);
-    if (at < 0 || brace != u'}') return false;  // a nested section opens first
+    std::int32_t at = from;
+    while ((at = FirstBrace(Start, at, Stop, brace)) >= 0 && brace == u'{' && level >= kKeyLevels - 1) ++at;
+    if (at < 0 || brace != u'}') return false;
     DynInfoRec closing = Outside(Start, level);
     closing.StartKlen = 0;
     closing.CollpsState.Exclude(kpdCollapsed);  // a copy never brings a fold mark along

@@ -1,5 +1,7 @@
 #include "support/PadFixture.h"
 
+#include <algorithm>
+
 #include "textstore/NavigatorEdits.h"
 
 namespace kesto::test {
@@ -17,6 +19,12 @@ std::unique_ptr<TKestopad> MakePad(std::int32_t width, std::int32_t height, std:
 void LoadText(TKestopad& pad, std::u16string_view text) {
     TPointerStream stream(text.data(), static_cast<std::int64_t>(text.size() * 2));
     pad.LoadFromStream(stream, false);
+}
+
+std::int32_t OutsideBreak(std::u16string_view text, std::int32_t p) {
+    const bool insideBreak = p > 0 && p < static_cast<std::int32_t>(text.size()) && text[static_cast<std::size_t>(p)] == u'\n' &&
+                             text[static_cast<std::size_t>(p - 1)] == u'\r';
+    return insideBreak ? p - 1 : p;
 }
 
 std::u16string SavedText(TKestopad& pad) {
@@ -58,7 +66,10 @@ void UsePascalHighlighting(TKestopad& pad) {
 std::ostream& operator<<(std::ostream& os, const TDynamicAttributes& a) {
     const auto one = [&](const DynInfoRec& r) {
         os << "{@" << r.DynOffset << " s" << int{r.DynStyle} << " l" << int{r.Level} << " c" << r.Context << " k"
-           << r.StartKlen << "/" << r.StopKLen << " i" << r.KeyIndex[0] << "}";
+           << r.StartKlen << "/" << r.StopKLen << " i";
+        for (int l = 0; l <= std::max<int>(r.Level, 0) && l < kKeyLevels; ++l) os << (l > 0 ? "," : "") << r.KeyIndex[static_cast<std::size_t>(l)];
+        if (r.CollpsLevel != 0 || !r.CollpsState.Empty()) os << " f" << int{r.CollpsLevel};
+        os << "}";
     };
     os << "start ";
     one(a.start);

@@ -18,6 +18,9 @@ std::unique_ptr<TKestopad> MakePad(std::int32_t width, std::int32_t height = 200
 // Loads text (paragraphs split at CR LF, LF CR, CR or LF) through the control's own load.
 void LoadText(TKestopad& pad, std::u16string_view text);
 
+// p, moved back onto the CR where it stands between the CR and the LF of a break of text.
+std::int32_t OutsideBreak(std::u16string_view text, std::int32_t p);
+
 // The control's whole text saved through its own save, as UTF-16.
 std::u16string SavedText(TKestopad& pad);
 
