@@ -59,6 +59,10 @@ TEST(CPPHighlighter, AKeyLengthPastSixteenBitsIsWrittenAsTheLargest) {
     EXPECT_EQ(a.records.front().StartKlen, 65535) << "not 70001 cut to 16 bits";
     EXPECT_EQ(test::ContextLabels(*pad, 0), std::string(70009, 'd'));
     pad->SetHighlighter(nullptr);
+    // The largest length reaches at least that far: a letter typed just before the "#" still
+    // makes the line no directive.
+    test::ExpectEditsParseAsAFreshControlDoes(highlighter, {{"a letter before the # of a long indentation",
+                                                            std::u16string(70000, u' ') + u"#define X", 69999, 0, u"x"}});
 }
 
 TEST(CPPHighlighter, EditsParseAsAFreshControlDoes) {
