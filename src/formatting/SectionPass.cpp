@@ -179,7 +179,8 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
         }
     }
     std::int32_t e = p + stopLen;
-    if (p < 0) {
+    const bool parStop = p < 0;
+    if (parStop) {
         if (!key.ssOptions.Contains(ssoParStop) || to != len) return false;
         p = e = len;  // the section ends with its paragraph
     }
@@ -202,6 +203,14 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
     To.SetPos(par->StartOffset + e);
     To.ForgetIndexes();
     rec.StartKlen = 0;
+    if (parStop && e == fo) {
+        // A paragraph stop right where From stands follows what From passed there (a
+        // continuation of a section that also ends with its paragraph), so that it stays in force.
+        rec.DynOffset = e;
+        ParMakeExtra(par);
+        par->ParExtra->DynCodes.insert(par->ParExtra->DynCodes.begin() + From.DynNb(), rec);
+        return true;
+    }
     To.AddDyn(rec);
     return true;
 }

@@ -146,6 +146,17 @@ TEST(Parsing, TheKeywordPassLooksBackFromWhereKeywordsAreNotAllowed) {
     EXPECT_EQ(Labels(pad), "aaaAAAA");
 }
 
+// A lone whole-word start key at the text's end, defined twice with a paragraph stop, opens a
+// section that ends there; the pass once went round it for ever.
+TEST(Parsing, ARepeatedParagraphKeyAtTheTextEndEnds) {
+    TKestopad pad;
+    for (int i = 0; i < 2; ++i)
+        pad.StartStopKeys().AddStartStopKey(u"\"", u"\"", {woWholeWordsOnly}, 0, 1, 0, clNone, clNone, true);
+    Load(pad, u"\"");
+    ParseAll(pad);
+    EXPECT_EQ(Labels(pad), "A");
+}
+
 // Records of the styling commands survive parsing, and so does the record that ends them; one
 // with a context keeps keywords out.
 TEST(Parsing, FixedRecordsStay) {
