@@ -1,5 +1,6 @@
 #include "highlighters/CPPHighlighter.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
@@ -127,15 +128,10 @@ bool TCPPHighlighter::ScanStart(TKestoNavigator& From, TKestoNavigator& To, std:
     return true;
 }
 
-bool TCPPHighlighter::FixRange(TKestoNavigator& Start, TKestoNavigator& Stop, std::int32_t KeywordBase, std::int32_t SSBase) {
-    const bool widened = TCustomExtHighlighter::FixRange(Start, Stop, KeywordBase, SSBase);
-    const ParInfo* par = Stop.Par();
-    std::int32_t stop = Stop.ParOffset();
-    while (stop < ParGetLength(par) && par->ParText[stop] == u'\\') ++stop;
-    if (stop == Stop.ParOffset()) return widened;
-    Stop.SetParOffset(stop);
-    Stop.ForgetIndexes();
-    return true;
+std::int32_t TCPPHighlighter::StretchReach(const ParInfo* Par, std::int32_t Stop) const {
+    std::int32_t stop = Stop;
+    while (stop < ParGetLength(Par) && Par->ParText[stop] == u'\\') ++stop;
+    return std::max(stop, TCustomExtHighlighter::StretchReach(Par, Stop));
 }
 
 void TCPPHighlighter::PullDirectiveToLineStart(ParInfo* Par, std::int32_t SSBase) {

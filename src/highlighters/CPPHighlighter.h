@@ -39,12 +39,12 @@ public:
     // The framework's search, reaching a "#" after an edit in its line's leading blanks; a
     // directive opened then covers the line from its start.
     bool ScanStart(TKestoNavigator& From, TKestoNavigator& To, std::int32_t SSBase) override;
-    // The framework's, and past a run of backslashes after the edit: whether the quote after
-    // them closes a string depends on how many they are.
-    bool FixRange(TKestoNavigator& Start, TKestoNavigator& Stop, std::int32_t KeywordBase, std::int32_t SSBase) override;
 
 protected:
     const THighlightInfo* KeywordGroup(int Index) const override;
+    // The framework's, and past a run of backslashes after the edit: whether the quote after
+    // them closes a string depends on how many they are.
+    std::int32_t StretchReach(const ParInfo* Par, std::int32_t Stop) const override;
 
 private:
     void AcceptStart(TKestoNavigator* StartKey, int KIndex, bool& Accept) const;

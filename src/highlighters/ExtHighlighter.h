@@ -132,6 +132,10 @@ protected:
 
     // Whether section j's start key is looked for at all: a highlighter may switch one off.
     virtual bool StartKeyInUse(int /*j*/) const { return true; }
+    // The offset of Par that the stretch an edit parses again, ending at Stop, must reach at
+    // least: past the longest key of the sections. A highlighter whose keys depend on more text
+    // after them redefines it.
+    virtual std::int32_t StretchReach(const ParInfo* Par, std::int32_t Stop) const;
     // The stop of this highlighter's section j, in force at From; OOP-style highlighters that
     // end some section by code redefine it.
     virtual bool StopSection(TKestoNavigator& From, TKestoNavigator& To, int j, std::int32_t SSBase);

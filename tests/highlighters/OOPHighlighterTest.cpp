@@ -50,6 +50,7 @@ TEST(OOPHighlighter, EditsParseAsAFreshControlDoes) {
         {"a brace becoming a directive", u"{ifdef x} y", 1, 0, u"$"},
         {"a property declaration closed later", u"property P: T read F\r\nwrite G", 20, 0, u";"},
         {"an asm block opened above code", u"begin mov end;\r\nx := 1;", 0, 0, u"asm "},
+        {"a comment opened before one whose star then closes it", u"(*) x\r\ny := 1;", 0, 0, u"(*"},
     };
     TOOPHighlighter highlighter;
     test::ExpectEditsParseAsAFreshControlDoes(highlighter, cases);

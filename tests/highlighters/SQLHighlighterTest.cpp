@@ -61,6 +61,8 @@ TEST(SQLHighlighter, EditsParseAsAFreshControlDoes) {
         {"a block comment closed", u"/* a\r\nselect * from t", 4, 0, u" */"},
         {"a keyword split", u"select x", 3, 0, u" "},
         {"an operator typed inside a word", u"abc", 1, 0, u"+"},
+        {"a block comment opened before one whose star then closes it", u"x /*/ y\r\nselect", 2, 0, u"/*"},
+        {"a comment closed before a key whose star then belongs to the next one", u"/* a /*/ b */\r\nx", 5, 0, u"*/"},
     };
     TSQLHighlighter highlighter;
     test::ExpectEditsParseAsAFreshControlDoes(highlighter, cases);
