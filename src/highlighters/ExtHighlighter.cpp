@@ -202,9 +202,10 @@ namespace {
 // after the edit may have stopped being one ("/*" typed before "/*/" makes the old key's star
 // part of a "*/"), and the characters it held were never searched as the text they are now.
 // The pass tells what the text after Stop was parsed with from the records standing at Stop
-// (or from the next paragraph's start), so Stop never stays just past a record, nor inside the
-// stop key before one: it goes on to the next ones, and past their keys in turn.
-void PassKeysReachingPast(TKestoNavigator& Stop, std::int32_t Reach) {
+// (or from the next paragraph's start), so Stop never stays just past a record, nor where the
+// stop key before one may begin (KeyReach before it; the record that learnt how far that key
+// reaches may be gone with the edit): it goes on to the next ones, and past their keys in turn.
+void PassKeysReachingPast(TKestoNavigator& Stop, std::int32_t Reach, std::int32_t KeyReach) {
     const ParInfo* par = Stop.Par();
     const std::int32_t len = ParGetLength(par);
     const std::int32_t from = Stop.ParOffset();
@@ -213,9 +214,7 @@ void PassKeysReachingPast(TKestoNavigator& Stop, std::int32_t Reach) {
     for (std::int32_t i = 0; i < ParGetDynCount(par); ++i) {
         const DynInfoRec& rec = par->ParExtra->DynCodes[static_cast<std::size_t>(i)];
         if (rec.DynOffset > stop) {
-            // The stop key that put this record in may begin before Stop.
-            const DynInfoRec& before = i > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(i - 1)] : *ParGetStartDyn(par);
-            if (!passed && rec.DynOffset - before.StopKLen >= stop) break;
+            if (!passed && rec.DynOffset - KeyReach >= stop) break;
             landed = stop = rec.DynOffset;
             passed = false;
         }
@@ -230,16 +229,19 @@ void PassKeysReachingPast(TKestoNavigator& Stop, std::int32_t Reach) {
 
 }  // namespace
 
-std::int32_t TCustomExtHighlighter::StretchReach(const ParInfo* /*Par*/, std::int32_t Stop) const {
+std::int32_t TCustomExtHighlighter::LongestSectionKey() const {
     std::int32_t longest = 0;
     for (const StartStopInfo& key : fStartStopKeys.Keys()) longest = std::max({longest, std::int32_t{key.StartLen}, std::int32_t{key.StopLen}});
-    return Stop + longest;
+    return longest;
 }
+
+std::int32_t TCustomExtHighlighter::StretchReach(const ParInfo* /*Par*/, std::int32_t Stop) const { return Stop + LongestSectionKey(); }
 
 bool TCustomExtHighlighter::FixRange(TKestoNavigator& /*Start*/, TKestoNavigator& Stop, std::int32_t KeywordBase,
                                      std::int32_t SSBase) {
     if (!fActive) return false;
-    PassKeysReachingPast(Stop, StretchReach(Stop.Par(), Stop.ParOffset()));
+    // A stop key reaches one character further back when it must follow a delimiter.
+    PassKeysReachingPast(Stop, StretchReach(Stop.Par(), Stop.ParOffset()), LongestSectionKey() + 1);
     const TWordOptions positional{woFirstParWord, woFirstNonBlank};
     const TWordOptions used = (fKeywords.GlobalWordOptions() + fStartStopKeys.GlobalWordOptions()) * positional;
     if (used.Empty()) return false;

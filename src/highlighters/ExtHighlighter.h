@@ -136,6 +136,8 @@ protected:
     // least: past the longest key of the sections. A highlighter whose keys depend on more text
     // after them redefines it.
     virtual std::int32_t StretchReach(const ParInfo* Par, std::int32_t Stop) const;
+    // The length of the longest start or stop key of the sections.
+    std::int32_t LongestSectionKey() const;
     // The stop of this highlighter's section j, in force at From; OOP-style highlighters that
     // end some section by code redefine it.
     virtual bool StopSection(TKestoNavigator& From, TKestoNavigator& To, int j, std::int32_t SSBase);

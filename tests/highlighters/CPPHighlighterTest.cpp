@@ -78,6 +78,7 @@ TEST(CPPHighlighter, EditsParseAsAFreshControlDoes) {
         {"a block comment closed before a directive", u"/* x\r\n#define A */\r\n#if 1", 4, 0, u"*/"},
         {"a line break typed inside a directive's blanks", u"  #if 1", 1, 0, u"\r\n"},
         {"a block comment opened before one whose star then closes it", u"/*/ x\r\nint y;", 0, 0, u"/*"},
+        {"lines joined so that a comment's stop on the second overlaps its start", u"de/*/'t\r\n/*/'x */", 2, 7, u""},
         {"a backslash typed before an escaped quote, so that it closes the string", u"\"\\\"\"\\*/##42*\r\n//", 2, 0, u"\\"},
     };
     TCPPHighlighter highlighter;
