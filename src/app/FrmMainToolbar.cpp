@@ -170,7 +170,7 @@ void TFrmMain::BuildToolbar() {
         QRadioButton* choice = AddChoice(syntax, (std::string("Syntax") + language).c_str(), language);
         choice->setChecked(language == std::string("None"));
         // Only the highlighters built so far can be chosen.
-        const std::vector<std::string> built = {"None", "Delphi", "Html"};
+        const std::vector<std::string> built = {"None", "Delphi", "C++", "Html", "SQL"};
         choice->setEnabled(std::find(built.begin(), built.end(), language) != built.end());
         connect(choice, &QRadioButton::clicked, this, [this] { SyntaxClick(); });
         fSyntaxChoices.push_back(choice);
