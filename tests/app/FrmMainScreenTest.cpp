@@ -14,19 +14,27 @@
 
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QWindow>
 
 #include "app/FrmMain.h"
 #include "app/StatusPanels.h"
 #include "platform/qt/QtGraphics.h"
 #include "platform/qt/QtWindowView.h"
+#include "support/CorpusFiles.h"
+#include "support/DialogScript.h"
+#include "support/KeyEditorSteps.h"
 #include "support/SettledShot.h"
+#include "support/TempFolder.h"
 
 namespace kesto {
 namespace {
@@ -101,18 +109,17 @@ protected:
         }
     }
 
-    // Where the first occurrence of a text on a paragraph stands in the window.
-    QRect TextArea(int Line, const std::u16string& Text) {
+    // Where a text of a paragraph stands on the screen, in the window's coordinates.
+    QRect TextArea(int Paragraph, const std::u16string& Text) {
         TKestopad& pad = fWindow->Kestopad1();
         const QPoint origin = QtWidgetOf(pad)->mapTo(fWindow.get(), QPoint(0, 0));
         TKestoNavigator from(&pad), to(&pad);
-        from.SetParNumber(Line);
-        const ParInfo* par = pad.IParList().ParPtr(Line);
-        const std::u16string text(par->ParText, static_cast<std::size_t>(ParGetLength(par)));
-        const std::size_t at = text.find(Text);
-        EXPECT_NE(at, std::u16string::npos) << "line " << Line;
+        from.SetParNumber(Paragraph);
+        const ParInfo* par = pad.IParList().ParPtr(Paragraph);
+        const std::size_t at = std::u16string_view(par->ParText, static_cast<std::size_t>(ParGetLength(par))).find(Text);
+        EXPECT_NE(at, std::u16string::npos) << "paragraph " << Paragraph;
         from.SetParOffset(static_cast<std::int32_t>(at));
-        to.SetParNumber(Line);
+        to.SetParNumber(Paragraph);
         to.SetParOffset(static_cast<std::int32_t>(at + Text.size()));
         const int top = from.DisplayY() - pad.LineBase();
         return QRect(QPoint(from.DisplayX(), top) + origin, QPoint(to.DisplayX() - 1, top + pad.LineHeightRT() - 1) + origin);
@@ -159,16 +166,6 @@ TEST_F(FrmMainScreen, APascalFileOpens) {
     EXPECT_EQ(fWindow->StatusBar1().Panel(1).Text, " parg: 1");
 }
 
-// A real Pascal file of the machine's Free Pascal sources.
-std::string PascalSource(const std::string& RelativePath) {
-    std::error_code ignored;
-    for (const auto& version : std::filesystem::directory_iterator("/usr/share/fpcsrc", ignored)) {
-        const std::filesystem::path file = version.path() / RelativePath;
-        if (std::filesystem::exists(file)) return file.string();
-    }
-    return {};
-}
-
 const QColor black(0, 0, 0), navy(0, 0, 128), blue(0, 0, 255), red(255, 0, 0), silver(192, 192, 192), teal(0, 128, 128),
     white(255, 255, 255), green(0, 128, 0), gray(128, 128, 128), olive(128, 128, 0), fuchsia(255, 0, 255);
 
@@ -209,7 +206,7 @@ void ExpectBold(const QImage& Shot, const QRect& Area, const QString& Word, TKes
 }
 
 TEST_F(FrmMainScreen, APascalFileShowsItsHighlighting) {
-    const std::string file = PascalSource("packages/fcl-sound/src/fpwavformat.pas");
+    const std::string file = test::PascalSource("packages/fcl-sound/src/fpwavformat.pas");
     ASSERT_FALSE(file.empty()) << "the Free Pascal sources (fpc-source) are missing";
     const QImage shot = ShowHighlighted(file, "SyntaxDelphi", "pascal-highlighted");
     ASSERT_FALSE(HasFatalFailure());
@@ -317,6 +314,38 @@ TEST_F(FrmMainScreen, AnSqlScriptShowsItsHighlighting) {
     EXPECT_GT(CountNear(shot, TextArea(16, u"1;").adjusted(0, 0, -3, 0), red, 80), 5);
     EXPECT_GT(CountNear(shot, TextArea(6, u"( "), red, 80), 5);
     EXPECT_EQ(CountNear(shot, TextArea(6, u"regexp_matches"), red, 80), 0);
+}
+
+// A keyword added through "Custom Keywords..." takes its colour in the text once "Custom" is
+// the syntax choice.
+TEST_F(FrmMainScreen, ACustomKeywordAddedInTheKeywordEditorIsHighlighted) {
+    test::TTempFolder folder;
+    folder.Write("notes.dat", "alpha beta gamma\n");
+    fWindow->findChild<QRadioButton*>("EmptyPicture")->click();
+    fWindow->LoadFile(folder.Path("notes.dat"));
+    fWindow->findChild<QRadioButton*>("SyntaxCustom")->click();
+    ASSERT_NO_FATAL_FAILURE(Show());
+    {
+        test::TDialogScript script({[](QWidget& Dialog) {
+            test::AddKey(Dialog, "beta");
+            {
+                test::TDialogScript colour({[](QWidget& Colours) {
+                    auto* dialog = qobject_cast<QColorDialog*>(&Colours);
+                    ASSERT_NE(dialog, nullptr);
+                    dialog->setCurrentColor(QColor(255, 0, 0));
+                    dialog->accept();
+                }});
+                QTest::mouseClick(Dialog.findChild<QPushButton*>("BtnForegnd"), Qt::LeftButton);
+            }
+            QTest::mouseClick(Dialog.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+        }});
+        fWindow->findChild<QAction*>("CustomKeywords1")->trigger();
+    }
+    ASSERT_EQ(fWindow->Kestopad1().Keywords().Count(), 1);
+    const QImage shot = Shot("custom-keyword");
+    EXPECT_GT(CountNear(shot, TextArea(0, u"beta"), red, 80), 20) << "the keyword is red";
+    EXPECT_EQ(CountNear(shot, TextArea(0, u"alpha"), red, 80), 0);
+    EXPECT_EQ(CountNear(shot, TextArea(0, u"gamma"), red, 80), 0);
 }
 
 }  // namespace
