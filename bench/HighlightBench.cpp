@@ -1,7 +1,6 @@
 #include "HighlightBench.h"
 
 #include <QApplication>
-#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
@@ -10,14 +9,22 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "RecordBytes.h"
 #include "control/Kestopad.h"
 
-namespace kesto::bench {
+#ifdef KESTO_LEXILLA_PEER
+#include "ILexer.h"
+#include "LexerModule.h"
+#include "TestDocument.h"
+#endif
 
+namespace kesto::bench {
 namespace {
 
+using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 3;
 
 double Median(std::vector<double> v) {
@@ -26,9 +33,9 @@ double Median(std::vector<double> v) {
 }
 
 double Seconds(const std::function<void()>& Work) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     Work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // The process's resident memory now (VmRSS) or at its peak (VmHWM), in bytes.
@@ -39,19 +46,12 @@ std::int64_t ProcessMemory(const char* Field) {
     return 0;
 }
 
-std::string ReadDocument(const std::string& Corpus, const char* Name) {
-    std::ifstream in(Corpus + "/" + Name, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 void LoadInto(TKestopad& Pad, const std::string& Document) {
     TPointerStream stream(Document.data(), static_cast<std::int64_t>(Document.size()));
     Pad.LoadFromStream(stream, true);
 }
 
-// A control without a window, parsing only when asked, with the highlighter alone.
+// A control without a window, parsing only when asked, with our highlighter alone.
 void Prepare(TKestopad& Pad, TKestoHighlighter& Highlighter) {
     Pad.SetUpdateMode(umOnNeed);
     Pad.SetApplyKeyWords(false);
@@ -61,25 +61,24 @@ void Prepare(TKestopad& Pad, TKestoHighlighter& Highlighter) {
 
 void HighlightAll(TKestopad& Pad) { Pad.DoDynParse(0, Pad.ParagraphCount() - 1, false); }
 
-void ColouriseAll(QsciScintilla& Peer) { Peer.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L); }
+void StylePeer(QsciScintilla& Peer) { Peer.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L); }
 
 // Peak memory of one side, in a process of its own: what loading and highlighting added.
 int MeasureMemory(const THighlightBench& Bench, const std::string& Side, const std::string& Document) {
     const std::int64_t before = ProcessMemory("VmRSS:");
     if (Side == "ours") {
-        std::vector<std::unique_ptr<TComponent>> owned;
-        TKestoHighlighter& highlighter = Bench.MakeOurs(owned);
+        const std::unique_ptr<TKestoHighlighter> highlighter = Bench.MakeOurs();
         TKestopad pad;
-        Prepare(pad, highlighter);
+        Prepare(pad, *highlighter);
         LoadInto(pad, Document);
         HighlightAll(pad);
         std::printf("%lld\n", static_cast<long long>(ProcessMemory("VmHWM:") - before));
         pad.SetHighlighter(nullptr);
     } else {
         QsciScintilla peer;
-        peer.setLexer(Bench.MakePeerLexer());
+        peer.setLexer(Bench.MakePeer(&peer));
         peer.setText(QString::fromUtf8(Document.data(), static_cast<qsizetype>(Document.size())));
-        ColouriseAll(peer);
+        StylePeer(peer);
         std::printf("%lld\n", static_cast<long long>(ProcessMemory("VmHWM:") - before));
     }
     return 0;
@@ -94,16 +93,15 @@ double MeasureInChild(const char* Self, const std::string& Corpus, const char* S
     return static_cast<double>(bytes) / 1048576.0;
 }
 
-void Row(const char* What, const std::vector<double>& Times, double MB, double Ours = 0) {
-    const double t = Median(Times);
-    if (Ours > 0)
-        std::printf("%-64s %9.3f %9.1f %12.2f\n", What, t, MB / t, Ours / t);
-    else
-        std::printf("%-64s %9.3f %9.1f\n", What, t, MB / t);
+std::string ReadDocument(const THighlightBench& Bench, const std::string& Corpus) {
+    std::ifstream in(Corpus + "/" + Bench.CorpusFile, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
 }
 
 int Run(const THighlightBench& Bench, const char* Self, const std::string& Corpus) {
-    const std::string document = ReadDocument(Corpus, Bench.CorpusFile);
+    const std::string document = ReadDocument(Bench, Corpus);
     if (document.empty()) {
         std::fprintf(stderr, "%s: no %s/%s: run bench/corpus.sh %s\n", Bench.Program, Corpus.c_str(), Bench.CorpusFile, Corpus.c_str());
         return 1;
@@ -111,10 +109,9 @@ int Run(const THighlightBench& Bench, const char* Self, const std::string& Corpu
     const double mb = static_cast<double>(document.size()) / 1048576.0;
 
     std::vector<double> ours, sections, peer, lexilla;
-    std::vector<std::unique_ptr<TComponent>> owned;
-    TKestoHighlighter& highlighter = Bench.MakeOurs(owned);
+    const std::unique_ptr<TKestoHighlighter> highlighter = Bench.MakeOurs();
     TKestopad pad;
-    Prepare(pad, highlighter);
+    Prepare(pad, *highlighter);
     for (int run = 0; run < kRuns; ++run) {
         LoadInto(pad, document);
         const double s = Seconds([&] { pad.DoDynParse(0, pad.ParagraphCount() - 1, true); });
@@ -126,26 +123,44 @@ int Run(const THighlightBench& Bench, const char* Self, const std::string& Corpu
     for (std::int32_t p = 0; p < pad.ParagraphCount(); ++p) recordCount += ParGetDynCount(pad.IParList().ParPtr(p));
 
     QsciScintilla qsci;
-    qsci.setLexer(Bench.MakePeerLexer());
+    QsciLexer* peerLexer = Bench.MakePeer(&qsci);
+    qsci.setLexer(peerLexer);
     const QString text = QString::fromUtf8(document.data(), static_cast<qsizetype>(document.size()));
     for (int run = 0; run < kRuns; ++run) {
         qsci.setText(text);  // unstyled again
-        peer.push_back(Seconds([&] { ColouriseAll(qsci); }));
+        peer.push_back(Seconds([&] { StylePeer(qsci); }));
     }
-    if (Bench.LexillaRun)
-        for (int run = 0; run < kRuns; ++run) lexilla.push_back(Bench.LexillaRun(document));
+#ifdef KESTO_LEXILLA_PEER
+    for (int run = 0; run < kRuns && Bench.Lexilla != nullptr; ++run) {
+        TestDocument doc;
+        doc.Set(document);
+        Scintilla::ILexer5* lexer = Bench.Lexilla->Create();
+        lexer->WordListSet(0, peerLexer->keywords(1));  // the keywords QScintilla gives it
+        lexilla.push_back(Seconds([&] { lexer->Lex(0, doc.Length(), 0, &doc); }));
+        lexer->Release();
+    }
+#endif
     const double oursMem = MeasureInChild(Self, Corpus, "ours"), peerMem = MeasureInChild(Self, Corpus, "peer");
 
     std::printf("%s: %s, %zu bytes, %d paragraphs; median of %d runs\n\n", Bench.Program, Bench.CorpusFile, document.size(),
                 pad.ParagraphCount(), kRuns);
-    std::printf("%-64s %9s %9s %12s\n", "", "seconds", "MB/s", "ours/peer");
-    Row(Bench.Ours, ours, mb);
-    Row(Bench.Sections, sections, mb);
-    Row(Bench.Peer, peer, mb, Median(ours));
+    std::printf("%-58s %9s %9s %12s\n", "", "seconds", "MB/s", "ours/peer");
+    const auto row = [&](const std::string& what, const std::vector<double>& times, bool ratio) {
+        if (times.empty()) return;
+        const double t = Median(times);
+        if (ratio)
+            std::printf("%-58s %9.3f %9.1f %12.2f\n", what.c_str(), t, mb / t, Median(ours) / t);
+        else
+            std::printf("%-58s %9.3f %9.1f\n", what.c_str(), t, mb / t);
+    };
+    row(std::string("ours: ") + Bench.Ours + ", sections, keywords and numbers", ours, false);
+    row("  of which the section pass", sections, false);
+    row(std::string("QScintilla: ") + Bench.Peer + ", SCI_COLOURISE of the whole text", peer, true);
     if (lexilla.empty())
-        std::printf("%-64s %s\n", Bench.Lexilla, "not built (configure with -DKESTO_LEXILLA_PEER=<its folder>)");
+        std::printf("%-58s %s\n", (std::string("Lexilla: ") + Bench.Peer + " alone").c_str(),
+                    "not built (configure with -DKESTO_LEXILLA_PEER=<its folder>)");
     else
-        Row(Bench.Lexilla, lexilla, mb, Median(ours));
+        row(std::string("Lexilla: ") + Bench.Peer + " alone, Lex over the whole text", lexilla, true);
     std::printf("\ndynamic records: %lld, %.2f bytes of records per source byte (%.2f with the extended paragraph records)\n",
                 static_cast<long long>(recordCount), static_cast<double>(bytes.records) / static_cast<double>(document.size()),
                 static_cast<double>(bytes.records + bytes.extended) / static_cast<double>(document.size()));
@@ -157,10 +172,10 @@ int Run(const THighlightBench& Bench, const char* Self, const std::string& Corpu
 
 }  // namespace
 
-int RunHighlightBench(const THighlightBench& Bench, int argc, char** argv) {
+int RunHighlightBench(int argc, char** argv, const THighlightBench& Bench) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    if (argc == 4 && std::string(argv[2]) == "--memory") return MeasureMemory(Bench, argv[3], ReadDocument(argv[1], Bench.CorpusFile));
+    if (argc == 4 && std::string(argv[2]) == "--memory") return MeasureMemory(Bench, argv[3], ReadDocument(Bench, argv[1]));
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
         return 2;

@@ -1,45 +1,36 @@
 #pragma once
 
-// The highlighter benchmarks: a language highlighter over a 20 MB corpus file (every record
-// written), beside QScintilla's lexer for the language (SCI_COLOURISE over the whole text)
-// and, when the benchmark is built with Lexilla's sources, Lexilla's lexer alone, in the same
-// run; MB/s of the median of a few runs and the ratios; the bytes of dynamic records per
-// source byte; and the peak memory of the loaded, fully highlighted file, ours beside
-// QScintilla's, each measured in a process of its own. Both peers are measuring instruments
-// only.
-//
-//   PROGRAM CORPUS_DIR      (the folder bench/corpus.sh made)
+// Highlighting a large corpus file with one of our language highlighters (sections, keywords,
+// numbers, every record written), beside two benchmark peers in the same run: QScintilla's
+// lexer for the language styling the same text (SCI_COLOURISE over the whole document) and,
+// when built with KESTO_LEXILLA_PEER, Lexilla's lexer alone on its test document with the
+// keywords QScintilla gives it. MB/s of the median of a few runs and the ratios; the bytes of
+// dynamic records per source byte; and the peak memory of the loaded, fully highlighted file,
+// ours beside QScintilla's, each measured in a process of its own.
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "platform/Component.h"
+#include <Qsci/qscilexer.h>
 
-class QsciLexer;
+#include "formatting/Highlighter.h"
 
-namespace kesto {
-class TKestoHighlighter;
+namespace Lexilla {
+class LexerModule;
 }
 
 namespace kesto::bench {
 
 struct THighlightBench {
-    const char* Program;
-    const char* CorpusFile;
-    // The rows: ours, its section pass, QScintilla, Lexilla.
-    const char* Ours;
-    const char* Sections;
-    const char* Peer;
-    const char* Lexilla;
-    // Our highlighter, whatever it chains owned by Owned; answers the one to link.
-    std::function<TKestoHighlighter&(std::vector<std::unique_ptr<TComponent>>& Owned)> MakeOurs;
-    std::function<QsciLexer*()> MakePeerLexer;
-    // One run of Lexilla's lexer over the document, in seconds; empty without the peer.
-    std::function<double(const std::string& Document)> LexillaRun;
+    const char* Program;      // the program's name, for its messages
+    const char* CorpusFile;   // in the corpus folder
+    const char* Ours;         // what our side is called in the table
+    const char* Peer;         // the peers' lexer, by language
+    std::function<std::unique_ptr<TKestoHighlighter>()> MakeOurs;
+    std::function<QsciLexer*(QObject* Parent)> MakePeer;
+    const Lexilla::LexerModule* Lexilla = nullptr;  // none without the peer's sources
 };
 
-// The benchmark's main: runs it, or measures one side's memory when asked by itself.
-int RunHighlightBench(const THighlightBench& Bench, int argc, char** argv);
+// PROGRAM CORPUS_DIR: the table; PROGRAM CORPUS_DIR --memory ours|peer: one side's memory.
+int RunHighlightBench(int argc, char** argv, const THighlightBench& Bench);
 
 }  // namespace kesto::bench

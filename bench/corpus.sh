@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds benchmark and test inputs from real text on this machine, found through the package
-# manager: Free Pascal sources, C and C++ headers, HTML manuals, licence and manual prose; plus a
-# synthetic file of a million lines. Usage: bench/corpus.sh OUTDIR. Quick when already built.
+# manager: Free Pascal sources, C and C++ headers, SQL scripts, HTML manuals, licence and manual
+# prose; plus a synthetic file of a million lines. Usage: bench/corpus.sh OUTDIR. Quick when
+# already built.
 set -euo pipefail
 export LC_ALL=C
 
 out=${1:?usage: corpus.sh OUTDIR}
 mkdir -p "$out"
-stamp="$out/.complete"
+# Named after what the corpus holds, so that a tree built before SQL was added is built again.
+stamp="$out/.complete-with-sql"
 if [ -f "$stamp" ]; then exit 0; fi
 
 full=$((20 * 1024 * 1024))
@@ -39,6 +41,7 @@ concat_to() {
 lists="$out/lists"
 mkdir -p "$lists"
 package_files '\.(pas|pp|inc)$' $(installed_matching 'fpc-source-*') > "$lists/pascal"
+package_files '\.sql$' $(installed_matching 'postgresql-[0-9]*') > "$lists/sql"
 package_files '/usr/include/.*\.(h|hpp)$' libc6-dev linux-libc-dev $(installed_matching 'libstdc++-*-dev') qt6-base-dev > "$lists/headers"
 # Manuals and prose may come from any package: one listing of them all serves both.
 every_package=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }')
@@ -54,12 +57,15 @@ for kind in pascal headers html prose; do
   head -c "$small" "$out/$kind-20mb.$ext" | sed '$d' > "$out/$kind-1mb.$ext"
 done
 
+# PostgreSQL's scripts come to less than a megabyte: repeated up to five.
+concat_to "$lists/sql" $((5 * 1024 * 1024)) "$out/sql-5mb.sql"
+
 # A million short lines of varied lengths.
 awk 'BEGIN { for (i = 0; i < 1000000; i++) { printf "line %d:", i; for (k = 0; k < i % 13; k++) printf " word%d", k; printf "\n" } }' > "$out/million-lines.txt"
 
 # A few hundred single real files for round trips: every nth of each kind.
 : > "$out/files.txt"
-for kind in pascal headers html; do
+for kind in pascal headers html sql; do
   n=$(wc -l < "$lists/$kind")
   step=$(( n / 100 > 0 ? n / 100 : 1 ))
   awk -v step="$step" 'NR % step == 0 && c < 100 { print; c++ }' "$lists/$kind" >> "$out/files.txt"

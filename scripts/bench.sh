@@ -2,9 +2,9 @@
 # Sets everything up, builds the release tree and the benchmark inputs, and runs every benchmark:
 # the Google Benchmark programs (arguments are passed on to them), then the side-by-side tables
 # against QScintilla (and QPlainTextEdit for loading): loading and saving, painting and scrolling,
-# typing a key, opening a large file with background formatting, highlighting Pascal and HTML
-# (beside Lexilla's lexers too when their sources are configured); and Kesto Editor's window from
-# its creation, and the program from its start, with a file to its first painted screen.
+# typing a key, opening a large file with background formatting, highlighting Pascal, C/C++, SQL
+# and HTML (beside Lexilla's lexers too when their sources are configured); and Kesto Editor's
+# window from its creation, and the program from its start, with a file to its first painted screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +24,7 @@ echo "== build/release/bench/keystroke_bench"
 KESTO_CORPUS=build/corpus QT_QPA_PLATFORM=offscreen build/release/bench/keystroke_bench
 echo "== build/release/bench/background_bench build/corpus"
 QT_QPA_PLATFORM=offscreen build/release/bench/background_bench build/corpus
-for language in pascal html; do
+for language in pascal cpp sql html; do
   echo "== build/release/bench/${language}_highlight_bench build/corpus"
   QT_QPA_PLATFORM=offscreen "build/release/bench/${language}_highlight_bench" build/corpus
 done

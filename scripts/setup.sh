@@ -19,10 +19,13 @@ packages=(
   poppler-utils
   # benchmark inputs and peers only, never product dependencies
   fpc-source cmake-doc libqscintilla2-qt6-dev
+  # test and benchmark inputs only: the SQL scripts PostgreSQL ships (the server is not used)
+  postgresql-15
   # test tools only: the fuzz targets' compiler, libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
-  # test tools only: Pygments' Delphi lexer is the independent tokenizer the Pascal highlighter
-  # is compared with, Python's own html.parser the one the HTML highlighter is compared with
+  # test tools only: Pygments' Delphi and SQL lexers are the independent tokenizers the Pascal
+  # and SQL highlighters are compared with (clang's raw tokens, above, the C/C++ highlighter),
+  # Python's own html.parser the one the HTML highlighter is compared with
   python3 python3-pygments
 )
 

@@ -12,8 +12,10 @@
 #include "accessories/kpCollapseHandler.h"
 #include "app/RecoveryWriter.h"
 #include "control/Kestopad.h"
+#include "highlighters/CPPHighlighter.h"
 #include "highlighters/HtmlHighlighter.h"
 #include "highlighters/OOPHighlighter.h"
+#include "highlighters/SQLHighlighter.h"
 #include "highlighters/URLHighlighter.h"
 #include "platform/ErrorHandler.h"
 #include "printing/KestopadPrinter.h"
@@ -70,6 +72,8 @@ public:
     // code or plain text.
     static std::string LanguageFromExtension(const std::string& Ext, bool& SourceCode, bool& TxtFile);
     TOOPHighlighter& OOPHighlighter1() { return *fOOPHighlighter1; }
+    TCPPHighlighter& CPPHighlighter1() { return *fCPPHighlighter1; }
+    TSQLHighlighter& SQLHighlighter1() { return *fSQLHighlighter1; }
     THtmlHighlighter& HtmlHighlighter1() { return *fHtmlHighlighter1; }
     TURLHighlighter& URLHighlighter1() { return *fURLHighlighter1; }
 
@@ -219,6 +223,8 @@ private:
     TScopedErrorHandler fErrorMessages;
     std::unique_ptr<TURLHighlighter> fURLHighlighter1;    // "Internet urls"
     std::unique_ptr<TOOPHighlighter> fOOPHighlighter1;    // the "Delphi" choice
+    std::unique_ptr<TCPPHighlighter> fCPPHighlighter1;    // the "C++" choice
+    std::unique_ptr<TSQLHighlighter> fSQLHighlighter1;    // the "SQL" choice
     std::unique_ptr<THtmlHighlighter> fHtmlHighlighter1;  // the "Html" choice
     TRecoveryWriter fRecoveryWriter{*fKestopad1};  // goes before the control
     std::unique_ptr<TRecoverySlot> fRecoverySlot;  // the window's recovery file, once it has one

@@ -1,6 +1,7 @@
 // Language selection: the highlighters the window ships with, the syntax choice, and the
 // choice that follows the extension of the file being edited.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 
@@ -15,91 +16,114 @@ namespace kesto::app {
 
 namespace {
 
-void SetLook(THighlightInfo& Group, TFontStyles Style, TColor Background, TColor Foreground) {
-    Group.SetStyle(Style);
-    Group.SetBackground(Background);
-    Group.SetForeground(Foreground);
-}
+// Keywords that look different from their group, as the window's design stores them: for
+// keywords First..Last, options, style, context, cursor, background, foreground.
+struct TDesignLook {
+    std::int32_t First, Last;
+    std::array<std::int32_t, 6> Look;
+};
 
-// An address's look: with the hand pointer over it.
-void SetAddressLook(THighlightInfo& Group, TFontStyles Style, TColor Background, TColor Foreground) {
-    SetLook(Group, Style, Background, Foreground);
-    Group.Cursor = crHandPoint;
-}
-
-// Keywords that look different from their group, as the window's design stores them: index,
-// options, style, context, cursor, background, foreground.
-void ReadDesignModFormats(TOOPHighlighter& Highlighter) {
+void ReadDesignModFormats(TCustomExtHighlighter& Highlighter, std::initializer_list<TDesignLook> Looks) {
     TMemoryStream stream;
     TValueWriter writer(stream);
     writer.WriteListBegin();
-    const auto keyword = [&](std::int32_t index, std::initializer_list<std::int32_t> look) {
-        writer.WriteInteger(index);
-        for (const std::int32_t v : look) writer.WriteInteger(v);
-    };
-    for (const std::int32_t index : {4, 17, 25}) keyword(index, {2, 1, 1, 0, clNone, RGB(0, 64, 128)});  // begin, end, function
-    keyword(50, {2, 1, 1, 0, clNone, clRed});                                                           // procedure
-    for (std::int32_t index = TOOPHighlighter::kFirstSymbol; index < TOOPHighlighter::kKeywordCount; ++index)
-        keyword(index, {0, 128, 9, 0, -1, -1});
+    for (const TDesignLook& look : Looks)
+        for (std::int32_t index = look.First; index <= look.Last; ++index) {
+            writer.WriteInteger(index);
+            for (const std::int32_t v : look.Look) writer.WriteInteger(v);
+        }
     writer.WriteListEnd();
     stream.SetPosition(0);
     TValueReader reader(stream);
     Highlighter.ReadModFormats(reader);
 }
 
+constexpr std::array<std::int32_t, 6> kDarkBlueWord = {2, 1, 1, 0, clNone, RGB(0, 64, 128)};
+
 }  // namespace
 
+// As the window's design is read: the groups' looks and the keywords' own, then Loaded gives
+// every other keyword the look of its group.
 void TFrmMain::SetupHighlighters() {
-    // As the window's design is read: the groups' looks and the keywords' own, then Loaded
-    // gives every other keyword the look of its group.
     fURLHighlighter1 = std::make_unique<TURLHighlighter>();
     TURLHighlighter& urls = *fURLHighlighter1;
     urls.SetComponentState({csLoading});
     urls.SetBaseContext(1024);
     urls.SetLaunchURLs(true);
     urls.SetDblClickLaunch(false);
-    SetAddressLook(urls.WebURL(), {fsUnderline}, -1, clBlue);
-    SetAddressLook(urls.EmailURL(), {fsUnderline}, -1, clGreen);
-    SetAddressLook(urls.NNTP_URL(), {fsUnderline}, -1, clRed);
-    SetAddressLook(urls.FileURL(), {fsUnderline}, -1, clFuchsia);
-    SetAddressLook(urls.OtherURL(), {fsItalic}, clInfoBk, clSilver);
+    urls.WebURL().SetLook({fsUnderline}, -1, clBlue);
+    urls.EmailURL().SetLook({fsUnderline}, -1, clGreen);
+    urls.NNTP_URL().SetLook({fsUnderline}, -1, clRed);
+    urls.FileURL().SetLook({fsUnderline}, -1, clFuchsia);
+    urls.OtherURL().SetLook({fsItalic}, clInfoBk, clSilver);
     urls.Loaded();
 
     fOOPHighlighter1 = std::make_unique<TOOPHighlighter>();
     TOOPHighlighter& oop = *fOOPHighlighter1;
     oop.SetComponentState({csLoading});
-    SetLook(oop.KeywordsOOP(), {fsBold}, -1, clBlack);
-    SetLook(oop.KeywordsASM(), {fsBold}, clYellow, clGray);
-    SetLook(oop.ASMHighlight(), {fsStrikeOut}, -1, clPurple);
-    SetLook(oop.Strings(), {fsItalic}, clSilver, clBlack);
-    SetLook(oop.CommentSingleLine(), {fsItalic}, -1, clNavy);
-    SetLook(oop.CommentBrace(), {fsItalic}, -1, clBlue);
-    SetLook(oop.CommentParAst(), {fsItalic}, -1, clGreen);
-    SetLook(oop.Directives(), {fsItalic}, clTeal, clWhite);
-    SetLook(oop.Numbers(), {}, -1, clRed);
-    SetLook(oop.Properties(), {}, -1, -1);
-    SetLook(oop.Symbols(), {}, -1, -1);
-    ReadDesignModFormats(oop);
+    oop.KeywordsOOP().SetLook({fsBold}, -1, clBlack);
+    oop.KeywordsASM().SetLook({fsBold}, clYellow, clGray);
+    oop.ASMHighlight().SetLook({fsStrikeOut}, -1, clPurple);
+    oop.Strings().SetLook({fsItalic}, clSilver, clBlack);
+    oop.CommentSingleLine().SetLook({fsItalic}, -1, clNavy);
+    oop.CommentBrace().SetLook({fsItalic}, -1, clBlue);
+    oop.CommentParAst().SetLook({fsItalic}, -1, clGreen);
+    oop.Directives().SetLook({fsItalic}, clTeal, clWhite);
+    oop.Numbers().SetLook({}, -1, clRed);
+    oop.Properties().SetLook({}, -1, -1);
+    oop.Symbols().SetLook({}, -1, -1);
+    ReadDesignModFormats(oop, {{4, 4, kDarkBlueWord},    // begin
+                               {17, 17, kDarkBlueWord},  // end
+                               {25, 25, kDarkBlueWord},  // function
+                               {50, 50, {2, 1, 1, 0, clNone, clRed}},  // procedure
+                               {TOOPHighlighter::kFirstSymbol, TOOPHighlighter::kKeywordCount - 1, {0, 128, 9, 0, -1, -1}}});
     oop.Loaded();
 
     fHtmlHighlighter1 = std::make_unique<THtmlHighlighter>();
     THtmlHighlighter& html = *fHtmlHighlighter1;
     html.SetComponentState({csLoading});
-    SetLook(html.Bracket(), {fsBold}, -1, clBlue);
-    SetLook(html.DefaultText(), {}, -1, clWindowText);
-    SetLook(html.HtmlKeyword(), {fsBold}, -1, clNavy);
-    SetLook(html.HtmlTag(), {fsItalic}, -1, clGreen);
-    SetLook(html.HtmlComment(), {fsItalic}, -1, clOlive);
-    SetLook(html.HtmlAttribute(), {}, -1, clGreen);
-    SetLook(html.HtmlAttributeValue(), {}, -1, clGray);
-    SetLook(html.PerlScript(), {}, -1, clTeal);
-    SetLook(html.ScriptTag(), {fsBold}, -1, clPurple);
-    SetLook(html.ScriptContent(), {}, clWindow, clWindowText);
+    html.Bracket().SetLook({fsBold}, -1, clBlue);
+    html.DefaultText().SetLook({}, -1, clWindowText);
+    html.HtmlKeyword().SetLook({fsBold}, -1, clNavy);
+    html.HtmlTag().SetLook({fsItalic}, -1, clGreen);
+    html.HtmlComment().SetLook({fsItalic}, -1, clOlive);
+    html.HtmlAttribute().SetLook({}, -1, clGreen);
+    html.HtmlAttributeValue().SetLook({}, -1, clGray);
+    html.PerlScript().SetLook({}, -1, clTeal);
+    html.ScriptTag().SetLook({fsBold}, -1, clPurple);
+    html.ScriptContent().SetLook({}, clWindow, clWindowText);
     html.ScriptContent().SetAltFont(true);
-    SetLook(html.SpecialChars(), {}, -1, clFuchsia);
-    SetLook(html.UnknownTag(), {}, -1, clRed);
+    html.SpecialChars().SetLook({}, -1, clFuchsia);
+    html.UnknownTag().SetLook({}, -1, clRed);
     html.SetXMLSyntax(false);
     html.Loaded();
+
+    fCPPHighlighter1 = std::make_unique<TCPPHighlighter>();
+    TCPPHighlighter& cpp = *fCPPHighlighter1;
+    cpp.SetComponentState({csLoading});
+    cpp.CPPKeywords().SetLook({fsBold}, -1, -1);
+    cpp.Strings().SetLook({fsItalic}, clSilver, clBlack);
+    cpp.CommentSingleLine().SetLook({fsItalic}, -1, clBlue);
+    cpp.CommentMultiLine().SetLook({fsItalic}, -1, clNavy);
+    cpp.Directives().SetLook({fsItalic}, clTeal, clWhite);
+    cpp.Numbers().SetLook({}, -1, clRed);
+    cpp.Loaded();
+
+    fSQLHighlighter1 = std::make_unique<TSQLHighlighter>();
+    TSQLHighlighter& sql = *fSQLHighlighter1;
+    sql.SetComponentState({csLoading});
+    sql.SQLKeywords().SetLook({fsBold}, -1, -1);
+    sql.Strings().SetLook({fsItalic}, clSilver, clBlack);
+    sql.Comments().SetLook({fsItalic}, -1, clBlue);
+    sql.Numbers().SetLook({}, -1, clRed);
+    sql.Operators().SetLook({fsBold}, -1, clRed);
+    sql.SetUseSharpAsComment(false);
+    // The operators' own looks. The design once began them at 211, which made YEAR an
+    // operator found inside every word; YEAR stays a keyword.
+    ReadDesignModFormats(sql, {{15, 15, kDarkBlueWord},  // BEGIN
+                               {57, 57, kDarkBlueWord},  // END
+                               {TSQLHighlighter::kFirstOperator, TSQLHighlighter::kKeywordCount - 1, {0, 1, 4, 0, -1, clRed}}});
+    sql.Loaded();
 }
 
 std::string TFrmMain::LanguageFromExtension(const std::string& Ext, bool& SourceCode, bool& TxtFile) {
@@ -108,7 +132,7 @@ std::string TFrmMain::LanguageFromExtension(const std::string& Ext, bool& Source
         SourceCode = true;
         return "Delphi";
     }
-    if (Ext == ".CPP" || Ext == ".HPP" || Ext == ".C") {
+    if (Ext == ".CPP" || Ext == ".HPP" || Ext == ".C" || Ext == ".H") {
         SourceCode = true;
         return "C++";
     }
@@ -155,6 +179,8 @@ void TFrmMain::SyntaxClick() {
     };
     const TLanguage languages[] = {
         {"Delphi", fOOPHighlighter1.get(), 3},
+        {"C++", fCPPHighlighter1.get(), 3},
+        {"SQL", fSQLHighlighter1.get(), 2},
         {"Html", fHtmlHighlighter1.get(), THtmlHighlighter::hsComment},
     };
     TKestoHighlighter* highlighter = nullptr;

@@ -170,7 +170,7 @@ void TFrmMain::BuildToolbar() {
         QRadioButton* choice = AddChoice(syntax, (std::string("Syntax") + language).c_str(), language);
         choice->setChecked(language == std::string("None"));
         // Only the highlighters built so far can be chosen; "Custom" needs only the control's own lists.
-        const std::vector<std::string> built = {"None", "Delphi", "Html", "Custom"};
+        const std::vector<std::string> built = {"None", "Delphi", "C++", "Html", "SQL", "Custom"};
         choice->setEnabled(std::find(built.begin(), built.end(), language) != built.end());
         connect(choice, &QRadioButton::clicked, this, [this] { SyntaxClick(); });
         fSyntaxChoices.push_back(choice);

@@ -1,5 +1,6 @@
 #include "highlighters/ExtHighlighter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "formatting/ParseHost.h"
@@ -197,11 +198,55 @@ void TCustomExtHighlighter::CloseSectionAt(TKestoNavigator& From, TKestoNavigato
     To.AddDyn(closing);
 }
 
+namespace {
+
+// On to Reach, and past the keys of the records standing at or before Stop: a key
+// after the edit may have stopped being one ("/*" typed before "/*/" makes the old key's star
+// part of a "*/"), and the characters it held were never searched as the text they are now.
+// The pass tells what the text after Stop was parsed with from the records standing at Stop
+// (or from the next paragraph's start), so Stop never stays just past a record, nor where the
+// stop key before one may begin (KeyReach before it; the record that learnt how far that key
+// reaches may be gone with the edit): it goes on to the next ones, and past their keys in turn.
+void PassKeysReachingPast(TKestoNavigator& Stop, std::int32_t Reach, std::int32_t KeyReach) {
+    const ParInfo* par = Stop.Par();
+    const std::int32_t len = ParGetLength(par);
+    const std::int32_t from = Stop.ParOffset();
+    std::int32_t landed = from, stop = std::clamp(Reach, from, len);
+    bool passed = false;  // a record stands in [landed, stop)
+    for (std::int32_t i = 0; i < ParGetDynCount(par); ++i) {
+        const DynInfoRec& rec = par->ParExtra->DynCodes[static_cast<std::size_t>(i)];
+        if (rec.DynOffset > stop) {
+            if (!passed && rec.DynOffset - KeyReach >= stop) break;
+            landed = stop = rec.DynOffset;
+            passed = false;
+        }
+        stop = std::min(std::max(stop, rec.DynOffset + rec.StartKlen), len);
+        passed = passed || (rec.DynOffset >= landed && rec.DynOffset < stop);
+    }
+    if (passed) stop = len;
+    if (stop == from) return;
+    Stop.SetParOffset(stop);
+    Stop.ForgetIndexes();
+}
+
+}  // namespace
+
+std::int32_t TCustomExtHighlighter::LongestSectionKey() const {
+    std::int32_t longest = 0;
+    for (const StartStopInfo& key : fStartStopKeys.Keys()) longest = std::max({longest, std::int32_t{key.StartLen}, std::int32_t{key.StopLen}});
+    return longest;
+}
+
+std::int32_t TCustomExtHighlighter::StretchReach(const ParInfo* /*Par*/, std::int32_t Stop) const { return Stop + LongestSectionKey(); }
+
 bool TCustomExtHighlighter::FixRange(TKestoNavigator& /*Start*/, TKestoNavigator& Stop, std::int32_t KeywordBase,
                                      std::int32_t SSBase) {
+    if (!fActive) return false;
+    // A stop key reaches one character further back when it must follow a delimiter.
+    PassKeysReachingPast(Stop, StretchReach(Stop.Par(), Stop.ParOffset()), LongestSectionKey() + 1);
     const TWordOptions positional{woFirstParWord, woFirstNonBlank};
     const TWordOptions used = (fKeywords.GlobalWordOptions() + fStartStopKeys.GlobalWordOptions()) * positional;
-    if (!fActive || used.Empty()) return false;
+    if (used.Empty()) return false;
     ParInfo* par = Stop.Par();
     const std::int32_t len = ParGetLength(par);
     std::int32_t stop = Stop.ParOffset();

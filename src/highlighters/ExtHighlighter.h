@@ -135,6 +135,14 @@ protected:
     // and the answer is false.
     bool ApplyGroupChange(THighlightInfo& Group, THighlightInfo& Previous, int First, int Last);
 
+    // Whether section j's start key is looked for at all: a highlighter may switch one off.
+    virtual bool StartKeyInUse(int /*j*/) const { return true; }
+    // The offset of Par that the stretch an edit parses again, ending at Stop, must reach at
+    // least: past the longest key of the sections. A highlighter whose keys depend on more text
+    // after them redefines it.
+    virtual std::int32_t StretchReach(const ParInfo* Par, std::int32_t Stop) const;
+    // The length of the longest start or stop key of the sections.
+    std::int32_t LongestSectionKey() const;
     // The stop of this highlighter's section j, in force at From; OOP-style highlighters that
     // end some section by code redefine it.
     virtual bool StopSection(TKestoNavigator& From, TKestoNavigator& To, int j, std::int32_t SSBase);

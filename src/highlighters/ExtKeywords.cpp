@@ -7,8 +7,8 @@
 
 #include "formatting/PassSupport.h"
 #include "highlighters/ExtHighlighter.h"
-#include "highlighters/KeyLength.h"
 #include "textstore/DynRange.h"
+#include "textstore/DynInfo.h"
 #include "textstore/ParagraphsList.h"
 #include "textstore/StyleCursor.h"
 
@@ -161,7 +161,7 @@ void TCustomExtHighlighter::FindKeywords(TKestoNavigator& Start, TKestoNavigator
             DynInfoRec& before = *fNav1.pDynAttr();
             if (item.Level >= 0) before.StopKLen = 0;  // the next record is no longer its end
             DynInfoRec rec = KeyedRecord(before, item.Level + 1, static_cast<std::int16_t>(KeywordBase + m.Keyword), key.BasicPart);
-            rec.StartKlen = rec.StopKLen = ClampKeyLength(m.Length);
+            rec.StartKlen = rec.StopKLen = KeyLength16(m.Length);
             // Room for what the candidates left may write, so that the records grow once.
             if (ParIsExtended(par)) {
                 TDynInfoArray& codes = par->ParExtra->DynCodes;

@@ -5,7 +5,7 @@
 
 #include "formatting/PassSupport.h"
 #include "highlighters/ExtHighlighter.h"
-#include "highlighters/KeyLength.h"
+#include "textstore/DynInfo.h"
 #include "textstore/ParagraphsList.h"
 #include "textstore/StyleCursor.h"
 
@@ -43,8 +43,8 @@ bool TCustomExtHighlighter::FindStart(TKestoNavigator& From, TKestoNavigator& To
     const int L = DynSectionLevel(opened);
     if (L + 1 > 0) opened.StopKLen = 0;
     DynInfoRec opening = KeyedRecord(opened, L + 1, static_cast<std::int16_t>(SSBase + match.Key - 32768), key.Attributes);
-    opening.StartKlen = ClampKeyLength(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
-    opening.StopKLen = ClampKeyLength(key.StopLen);
+    opening.StartKlen = KeyLength16(key.StartCheckLen + (key.StartRightCheck ? 1 : 0));
+    opening.StopKLen = KeyLength16(key.StopLen);
     const bool collapsible = key.ssOptions.Contains(ssoCollapsible);
     opening.CollpsLevel = static_cast<std::int8_t>(DynCollapseLevel(opened) + (collapsible ? 1 : 0));
     if (collapsible) opening.CollpsState = {kpdCollapsible};
@@ -85,7 +85,7 @@ TCustomExtHighlighter::TStartMatch TCustomExtHighlighter::FirstStart(TKestoNavig
     TByteSet firsts;
     for (int j = 0; j < count; ++j) {
         const StartStopInfo& key = keys.Key(j);
-        if (key.StartLen == 0) continue;
+        if (key.StartLen == 0 || !StartKeyInUse(j)) continue;
         const char16_t first = key.StartKey.front();
         firsts.Include(CharToAnsi(first));
         if (key.Attributes.Options.Contains(woMatchCase)) continue;
@@ -111,7 +111,7 @@ TCustomExtHighlighter::TStartMatch TCustomExtHighlighter::FirstStart(TKestoNavig
         for (int j = 0; j < count; ++j) {
             const StartStopInfo& key = keys.Key(j);
             const std::int32_t sl = key.StartLen;
-            if (sl == 0) continue;  // an empty start key never matches
+            if (sl == 0 || !StartKeyInUse(j)) continue;  // an empty start key never matches
             // The first character, then the cheap checks, before the whole key is compared.
             const char16_t first = key.StartKey.front();
             const bool matchCase = key.Attributes.Options.Contains(woMatchCase);
@@ -232,7 +232,7 @@ bool TCustomExtHighlighter::StopSection(TKestoNavigator& From, TKestoNavigator& 
 
     // The record that opened what is in force learns how far its end reaches.
     if (DynInfoRec* opener = RecordBefore(list, parNb, From.DynNb()))
-        opener->StopKLen = ClampKeyLength(stopLen + (key.StopLeftCheck ? 1 : 0));
+        opener->StopKLen = KeyLength16(stopLen + (key.StopLeftCheck ? 1 : 0));
     int successor = -1;
     for (int s = j + 1; s < keys.Count() && successor < 0; ++s) {
         const StartStopInfo& next = keys.Key(s);
@@ -248,7 +248,7 @@ bool TCustomExtHighlighter::StopSection(TKestoNavigator& From, TKestoNavigator& 
     rec.CollpsState = R.CollpsState;
     rec.CollpsState.Exclude(kpdCollapsed);
     rec.StartKlen = 0;
-    rec.StopKLen = ClampKeyLength(next.StopLen);
+    rec.StopKLen = KeyLength16(next.StopLen);
     RemoveParsedRecords(list, parNb, p, e);
     To.SetPos(par->StartOffset + e);
     To.ForgetIndexes();

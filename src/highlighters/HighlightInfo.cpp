@@ -26,6 +26,12 @@ void THighlightInfo::SetForeground(TColor Value) {
     Changed();
 }
 
+void THighlightInfo::SetLook(TFontStyles Style, TColor Background, TColor Foreground) {
+    SetStyle(Style);
+    SetBackground(Background);
+    SetForeground(Foreground);
+}
+
 void THighlightInfo::Assign(const THighlightInfo& Source) {
     Restore(Source);
     Changed();

@@ -21,6 +21,8 @@ public:
     void SetBackground(TColor Value);
     TColor Foreground() const { return fForeground; }
     void SetForeground(TColor Value);
+    // Style and both colours at once.
+    void SetLook(TFontStyles Style, TColor Background, TColor Foreground);
     TCursor Cursor = crDefault;
 
     // Copies the look (not the cursor) and tells OnChange.

@@ -42,30 +42,20 @@ const std::array<HtmlElementRecord, 106> HtmlElements = {{
     {u"WBR", true, true}, {u"!DOCTYPE", true, false},
 }};
 
-namespace {
-
-void SetLook(THighlightInfo& Group, TFontStyles Style, TColor Background, TColor Foreground) {
-    Group.SetStyle(Style);
-    Group.SetBackground(Background);
-    Group.SetForeground(Foreground);
-}
-
-}  // namespace
-
 THtmlHighlighter::THtmlHighlighter(TComponent* AOwner) : TCustomExtHighlighter(AOwner) {
-    SetLook(fBracket, {fsBold}, -1, clBlue);
-    SetLook(fDefaultText, {}, -1, clWindowText);
-    SetLook(fHtmlKeyword, {fsBold}, -1, clNavy);
-    SetLook(fHtmlTag, {fsItalic}, -1, clGreen);
-    SetLook(fHtmlComment, {fsItalic}, -1, clOlive);
-    SetLook(fHtmlAttribute, {}, -1, clGreen);
-    SetLook(fHtmlAttributeValue, {}, -1, clGray);
-    SetLook(fPerlScript, {}, -1, clTeal);
-    SetLook(fScriptTag, {fsBold}, clWindow, clPurple);
-    SetLook(fScriptContent, {}, -1, clWindowText);
+    fBracket.SetLook({fsBold}, -1, clBlue);
+    fDefaultText.SetLook({}, -1, clWindowText);
+    fHtmlKeyword.SetLook({fsBold}, -1, clNavy);
+    fHtmlTag.SetLook({fsItalic}, -1, clGreen);
+    fHtmlComment.SetLook({fsItalic}, -1, clOlive);
+    fHtmlAttribute.SetLook({}, -1, clGreen);
+    fHtmlAttributeValue.SetLook({}, -1, clGray);
+    fPerlScript.SetLook({}, -1, clTeal);
+    fScriptTag.SetLook({fsBold}, clWindow, clPurple);
+    fScriptContent.SetLook({}, -1, clWindowText);
     fScriptContent.SetAltFont(true);
-    SetLook(fSpecialChars, {}, -1, clFuchsia);
-    SetLook(fUnknownTag, {}, -1, clRed);
+    fSpecialChars.SetLook({}, -1, clFuchsia);
+    fUnknownTag.SetLook({}, -1, clRed);
     // The default text's look is stored, never drawn: changing it parses nothing anew.
     for (THighlightInfo* group : {&fBracket, &fHtmlKeyword, &fHtmlTag, &fHtmlComment, &fHtmlAttribute, &fHtmlAttributeValue,
                                   &fPerlScript, &fScriptTag, &fScriptContent, &fSpecialChars, &fUnknownTag})

@@ -13,8 +13,6 @@ TConfirmChangeProc ConfirmChangeProc = nullptr;
 
 namespace {
 
-// Bit 7 of a keyword's style: set on its own, so it keeps its look when its group changes.
-constexpr std::uint8_t kIndividualMark = 0x80;
 constexpr int kModFormatFields = 7;
 
 std::int16_t ClampCursor(std::int32_t Value) { return static_cast<std::int16_t>(std::clamp<std::int32_t>(Value, INT16_MIN, INT16_MAX)); }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "formatting/PassSupport.h"
-#include "highlighters/KeyLength.h"
 #include "textstore/DynRange.h"
+#include "textstore/DynInfo.h"
 #include "textstore/ParagraphsList.h"
 #include "textstore/StyleCursor.h"
 
@@ -135,7 +135,7 @@ void TNumberHighlighter::Commit(IParseHost& Host, std::int32_t ParNb, std::int32
             rec.Backgnd = fBackgnd;
             rec.Foregnd = fForegnd;
             rec.Context = fContext;
-            rec.StartKlen = rec.StopKLen = ClampKeyLength(e - s);
+            rec.StartKlen = rec.StopKLen = KeyLength16(e - s);
             fNav2.SetPos(par->StartOffset + e);
             ApplyDynRange(list, fNav1, fNav2, rec, true, false);
             if (first < 0) first = s;

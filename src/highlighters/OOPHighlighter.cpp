@@ -1,6 +1,7 @@
 #include "highlighters/OOPHighlighter.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "formatting/KeyForms.h"
@@ -12,7 +13,6 @@ namespace kesto {
 namespace {
 
 constexpr std::uint8_t kBold = 1, kItalic = 2, kUnderline = 4;
-constexpr std::uint8_t kIndividualMark = 0x80;
 constexpr TColor kNone = -1;
 constexpr int kLastPascalKeyword = TOOPHighlighter::kFirstAsmKeyword - 1;
 constexpr int kLastAsmKeyword = TOOPHighlighter::kFirstSymbol - 1;
@@ -56,17 +56,6 @@ static_assert(std::size(kPascalWords) == TOOPHighlighter::kFirstAsmKeyword);
 static_assert(std::size(kAsmWords) == TOOPHighlighter::kFirstSymbol - TOOPHighlighter::kFirstAsmKeyword);
 static_assert(std::size(kSymbols) == TOOPHighlighter::kKeywordCount - TOOPHighlighter::kFirstSymbol);
 
-struct TSectionRow {
-    const char16_t* Start;
-    const char16_t* Stop;
-    TssOptions ssOptions;
-    std::int32_t Context;
-    std::int16_t Scope;
-    std::uint8_t Style;
-    TColor Foregnd, Backgnd;
-    TWordOptions Options;
-};
-
 // In list order: the directive "{$" comes before "{", so that a directive is taken as one;
 // sections 7 to 11 repeat the strings and comments for inside an asm block (scope 6).
 const TSectionRow kSections[] = {
@@ -86,20 +75,8 @@ const TSectionRow kSections[] = {
 };
 static_assert(std::size(kSections) == TOOPHighlighter::ssAsm + 1);
 
-// Tab, blank and " ' ( ) * + , - . / : ; < = > [ ] ^ { }.
-TByteSet PascalDelimiters() {
-    TByteSet dels;
-    for (const std::uint8_t c : {9, 32, 34, 91, 93, 94, 123, 125}) dels.Include(c);
-    for (std::uint8_t c = 39; c <= 47; ++c) dels.Include(c);
-    for (std::uint8_t c = 58; c <= 62; ++c) dels.Include(c);
-    return dels;
-}
-
-void SetLook(THighlightInfo& Group, TFontStyles Style, TColor Background, TColor Foreground) {
-    Group.SetStyle(Style);
-    Group.SetBackground(Background);
-    Group.SetForeground(Foreground);
-}
+// Tab, blank and the punctuation of Pascal.
+constexpr std::string_view kPascalDelimiters = "\t \"'()*+,-./:;<=>[]^{}";
 
 }  // namespace
 
@@ -118,37 +95,40 @@ void TOOPKeywordList::ReadFormats(TValueReader& Reader) {
     }
 }
 
-TOOPHighlighter::TOOPHighlighter(TComponent* AOwner) : TCustomExtHighlighter(AOwner), fKeywordsOvr(Keywords()) {
+TOOPHighlighter::TOOPHighlighter(TComponent* AOwner)
+    : TLanguageHighlighter(AOwner, CharacterSet(kPascalDelimiters), kNumberContext), fKeywordsOvr(Keywords()) {
     OnKeyword = [this](TComponent*, TKestoNavigator* StartKey, TKestoNavigator*, int KIndex, bool& Accept) {
         AcceptKeyword(StartKey, KIndex, Accept);
     };
-    SetDelimiters(PascalDelimiters());
     AddKeywords();
-    AddSections();
+    AddSections(kSections);
 
-    SetLook(fKeywordsOOP, {fsBold}, kNone, kNone);
-    SetLook(fKeywordsASM, {fsBold}, clYellow, kNone);
-    SetLook(fSymbols, {}, kNone, kNone);
-    SetLook(fASMHighlight, {}, kNone, clPurple);
-    SetLook(fStrings, {fsItalic}, clSilver, clBlack);
-    SetLook(fCommentSingleLine, {fsItalic}, kNone, clBlue);
-    SetLook(fDirectives, {fsItalic}, clTeal, clWhite);
-    SetLook(fCommentBrace, {fsItalic}, kNone, clNavy);
-    SetLook(fCommentParAst, {fsItalic}, kNone, clGreen);
-    SetLook(fProperties, {}, kNone, kNone);
-    SetLook(fNumbers, {}, kNone, clRed);
-    fPreviousOOPKeywords.Restore(fKeywordsOOP);
-    fPreviousASMKeywords.Restore(fKeywordsASM);
-    for (THighlightInfo* group : {&fKeywordsOOP, &fKeywordsASM, &fSymbols, &fASMHighlight, &fStrings, &fCommentSingleLine,
-                                  &fDirectives, &fCommentBrace, &fCommentParAst, &fProperties, &fNumbers})
-        group->OnChange = [this](THighlightInfo* Sender) { GroupChanged(Sender); };
+    fKeywordsOOP.SetLook({fsBold}, kNone, kNone);
+    fKeywordsASM.SetLook({fsBold}, clYellow, kNone);
+    fSymbols.SetLook({}, kNone, kNone);
+    fASMHighlight.SetLook({}, kNone, clPurple);
+    fStrings.SetLook({fsItalic}, clSilver, clBlack);
+    fCommentSingleLine.SetLook({fsItalic}, kNone, clBlue);
+    fDirectives.SetLook({fsItalic}, clTeal, clWhite);
+    fCommentBrace.SetLook({fsItalic}, kNone, clNavy);
+    fCommentParAst.SetLook({fsItalic}, kNone, clGreen);
+    fProperties.SetLook({}, kNone, kNone);
+    fNumbers.SetLook({}, kNone, clRed);
+    AddKeywordGroup(fKeywordsOOP, 0, kLastPascalKeyword, {woWholeWordsOnly}, kPascalWordContext);
+    AddKeywordGroup(fKeywordsASM, kFirstAsmKeyword, kLastAsmKeyword, {woWholeWordsOnly}, kAsmWordContext);
+    // The symbols keep what "ModFormats" gave them.
+    AddKeywordLookGroup(fSymbols, kFirstSymbol, kKeywordCount - 1, false);
+    AddSectionGroup(fASMHighlight, {ssAsm});
+    AddSectionGroup(fStrings, {ssString, ssCharCode});
+    AddSectionGroup(fCommentSingleLine, {ssSingleLine, ssAsmSingleLine});
+    AddSectionGroup(fDirectives, {ssDirective, ssAsmDirective});
+    AddSectionGroup(fCommentBrace, {ssBrace, ssAsmBrace});
+    AddSectionGroup(fCommentParAst, {ssParAst, ssAsmParAst});
+    AddSectionGroup(fProperties, {ssProperty});
+    AddNumbersGroup(fNumbers);
 
-    fNumHilit = std::make_unique<TNumberHighlighter>(this);
-    fNumHilit->SetDelimiters(Delimiters());
-    fNumHilit->SetForeground(clRed);
-    fNumHilit->SetContextNum(kNumberContext);
     // Numbers in plain code and inside asm blocks only.
-    fNumHilit->OnQueryHilit = [](TComponent*, std::int16_t Scope, bool& DoHilit) {
+    NumberHighlighter().OnQueryHilit = [](TComponent*, std::int16_t Scope, bool& DoHilit) {
         DoHilit = Scope == 0 || Scope == kAsmBlockContext;
     };
 }
@@ -165,12 +145,6 @@ void TOOPHighlighter::AddKeywords() {
     for (const char16_t* symbol : kSymbols) keywords.AddExtKeyWord(symbol, {}, 0, kSymbolContext, 0, 0, 0, kNone, kNone);
 }
 
-void TOOPHighlighter::AddSections() {
-    for (const TSectionRow& s : kSections)
-        StartStopKeys().AddExStartStopKey(s.Start, s.Stop, s.Options, s.Style, s.Context, s.Scope, 0, 0, s.Backgnd,
-                                          s.Foregnd, s.ssOptions);
-}
-
 void TOOPHighlighter::AcceptKeyword(TKestoNavigator* StartKey, int KIndex, bool& Accept) {
     if (KIndex >= kFirstPropertyClause && KIndex <= kLastPascalKeyword) {
         // read, write, index and the rest are keywords only in a property declaration.
@@ -183,12 +157,6 @@ void TOOPHighlighter::AcceptKeyword(TKestoNavigator* StartKey, int KIndex, bool&
 
 const THighlightInfo* TOOPHighlighter::KeywordGroup(int Index) const {
     return Index <= kLastPascalKeyword ? &fKeywordsOOP : &fKeywordsASM;
-}
-
-void TOOPHighlighter::ScanKeywords(TKestoNavigator& Start, TKestoNavigator& Stop, std::int32_t KeywordBase) {
-    TCustomExtHighlighter::ScanKeywords(Start, Stop, KeywordBase);
-    // An inactive highlighter adds nothing, its numbers included.
-    if (Active()) fNumHilit->ScanKeywords(Start, Stop, KeywordBase);
 }
 
 bool TOOPHighlighter::StopSection(TKestoNavigator& From, TKestoNavigator& To, int j, std::int32_t SSBase) {
@@ -204,77 +172,6 @@ bool TOOPHighlighter::StopSection(TKestoNavigator& From, TKestoNavigator& To, in
     if (q > to || (q == len && to < len)) return false;
     CloseSectionAt(From, To, q, q);
     return true;
-}
-
-void TOOPHighlighter::SetSectionLook(const THighlightInfo& Group, std::initializer_list<int> Sections) {
-    for (const int j : Sections) {
-        TKeywordInfo& a = StartStopKeys().Key(j).Attributes;
-        a.Style = Group.KeyStyle();
-        a.Backgnd = Group.Background();
-        a.Foregnd = Group.Foreground();
-    }
-}
-
-void TOOPHighlighter::GroupChanged(THighlightInfo* Group) {
-    if (Loading() && !fApplyHChange) return;
-    if (Group == &fKeywordsOOP) {
-        ApplyGroupChange(fKeywordsOOP, fPreviousOOPKeywords, 0, kLastPascalKeyword);
-    } else if (Group == &fKeywordsASM) {
-        ApplyGroupChange(fKeywordsASM, fPreviousASMKeywords, kFirstAsmKeyword, kLastAsmKeyword);
-    } else if (Group == &fSymbols) {
-        for (int i = kFirstSymbol; i < kKeywordCount; ++i) {
-            TKeywordInfo& a = Keywords().Key(i).BasicPart;
-            a.Style = fSymbols.KeyStyle();
-            a.Backgnd = fSymbols.Background();
-            a.Foregnd = fSymbols.Foreground();
-        }
-    } else if (Group == &fASMHighlight) {
-        SetSectionLook(fASMHighlight, {ssAsm});
-    } else if (Group == &fStrings) {
-        SetSectionLook(fStrings, {ssString, ssCharCode});
-    } else if (Group == &fCommentSingleLine) {
-        SetSectionLook(fCommentSingleLine, {ssSingleLine, ssAsmSingleLine});
-    } else if (Group == &fDirectives) {
-        SetSectionLook(fDirectives, {ssDirective, ssAsmDirective});
-    } else if (Group == &fCommentBrace) {
-        SetSectionLook(fCommentBrace, {ssBrace, ssAsmBrace});
-    } else if (Group == &fCommentParAst) {
-        SetSectionLook(fCommentParAst, {ssParAst, ssAsmParAst});
-    } else if (Group == &fProperties) {
-        SetSectionLook(fProperties, {ssProperty});
-    } else if (Group == &fNumbers) {
-        fNumHilit->SetBackground(fNumbers.Background());
-        fNumHilit->SetForeground(fNumbers.Foreground());
-        fNumHilit->SetStyle(fNumbers.Style());
-        fNumHilit->SetAltFont(fNumbers.AltFont());
-    }
-    DesignChanged();
-}
-
-void TOOPHighlighter::Loaded() {
-    fPreviousOOPKeywords.Restore(fKeywordsOOP);
-    fPreviousASMKeywords.Restore(fKeywordsASM);
-    {
-        TUpdateBracket bracket(Keywords());
-        const auto takeGroup = [&](int first, int last, const THighlightInfo& group, std::int32_t context) {
-            for (int i = first; i <= last; ++i) {
-                TKeywordInfo& a = Keywords().Key(i).BasicPart;
-                if ((a.Style & kIndividualMark) != 0)
-                    a.Style = static_cast<std::uint8_t>(a.Style & ~kIndividualMark);
-                else
-                    a = {{woWholeWordsOnly}, group.KeyStyle(), context, 0, group.Background(), group.Foreground()};
-            }
-        };
-        takeGroup(0, kLastPascalKeyword, fKeywordsOOP, kPascalWordContext);
-        takeGroup(kFirstAsmKeyword, kLastAsmKeyword, fKeywordsASM, kAsmWordContext);
-    }
-    // The symbols keep what "ModFormats" gave them.
-    fApplyHChange = true;
-    for (THighlightInfo* group : {&fASMHighlight, &fStrings, &fCommentSingleLine, &fCommentBrace, &fCommentParAst, &fNumbers,
-                                  &fDirectives, &fProperties})
-        GroupChanged(group);
-    fApplyHChange = false;
-    TCustomExtHighlighter::Loaded();
 }
 
 }  // namespace kesto

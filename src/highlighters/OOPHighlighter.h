@@ -1,10 +1,7 @@
 #pragma once
 
-#include <memory>
-
-#include "highlighters/ExtHighlighter.h"
 #include "highlighters/HighlightInfo.h"
-#include "highlighters/NumberHighlighter.h"
+#include "highlighters/LanguageHighlighter.h"
 
 namespace kesto {
 
@@ -24,7 +21,7 @@ private:
 // punctuation, strings and character codes, the three comment forms, compiler directives,
 // property declarations and (through a number highlighter of its own) numbers. Each group of
 // items has its look; single keywords may differ from their group ("ModFormats").
-class TOOPHighlighter : public TCustomExtHighlighter {
+class TOOPHighlighter : public TLanguageHighlighter {
 public:
     // Keyword indexes: Pascal words, assembler words, symbols.
     static constexpr int kFirstAsmKeyword = 85, kFirstSymbol = 251, kKeywordCount = 266;
@@ -62,14 +59,6 @@ public:
     void SetNumbers(const THighlightInfo& Value) { fNumbers.Assign(Value); }
 
     TOOPKeywordList& KeywordsOvr() { return fKeywordsOvr; }
-    TNumberHighlighter& NumberHighlighter() { return *fNumHilit; }
-
-    // Every keyword without a look of its own takes its group's; the sections and numbers
-    // follow their groups.
-    void Loaded() override;
-
-    // The keywords, then the numbers (while active).
-    void ScanKeywords(TKestoNavigator& Start, TKestoNavigator& Stop, std::int32_t KeywordBase) override;
 
 protected:
     const THighlightInfo* KeywordGroup(int Index) const override;
@@ -78,19 +67,11 @@ protected:
 
 private:
     void AddKeywords();
-    void AddSections();
     void AcceptKeyword(TKestoNavigator* StartKey, int KIndex, bool& Accept);
-    void GroupChanged(THighlightInfo* Group);
-    // Sections take the look of their group.
-    void SetSectionLook(const THighlightInfo& Group, std::initializer_list<int> Sections);
 
     THighlightInfo fKeywordsOOP, fKeywordsASM, fSymbols, fASMHighlight, fStrings, fCommentSingleLine, fDirectives,
         fCommentBrace, fCommentParAst, fProperties, fNumbers;
-    // The keyword groups' looks before their last change, which the change is measured from.
-    THighlightInfo fPreviousOOPKeywords, fPreviousASMKeywords;
     TOOPKeywordList fKeywordsOvr;
-    bool fApplyHChange = false;  // only while Loaded applies the groups
-    std::unique_ptr<TNumberHighlighter> fNumHilit;
 };
 
 }  // namespace kesto

@@ -35,21 +35,20 @@ constexpr std::array<bool, 128> kKeyStarts = [] {
     return starts;
 }();
 
-void SetLook(THighlightInfo& Group, TFontStyles Style, TColor Background, TColor Foreground) {
-    Group.SetStyle(Style);
-    Group.SetBackground(Background);
-    Group.SetForeground(Foreground);
+// An address's look: with the hand pointer over it.
+void SetAddressLook(THighlightInfo& Group, TFontStyles Style, TColor Background, TColor Foreground) {
+    Group.SetLook(Style, Background, Foreground);
     Group.Cursor = crHandPoint;
 }
 
 }  // namespace
 
 TURLHighlighter::TURLHighlighter(TComponent* AOwner) : TKestoHighlighter(AOwner) {
-    SetLook(fWebURL, {fsUnderline}, -1, clBlue);
-    SetLook(fEmailURL, {fsUnderline}, -1, clGreen);
-    SetLook(fNNTP_URL, {fsUnderline}, -1, clRed);
-    SetLook(fFileURL, {fsUnderline}, -1, clFuchsia);
-    SetLook(fOtherURL, {fsItalic}, clInfoBk, clSilver);
+    SetAddressLook(fWebURL, {fsUnderline}, -1, clBlue);
+    SetAddressLook(fEmailURL, {fsUnderline}, -1, clGreen);
+    SetAddressLook(fNNTP_URL, {fsUnderline}, -1, clRed);
+    SetAddressLook(fFileURL, {fsUnderline}, -1, clFuchsia);
+    SetAddressLook(fOtherURL, {fsItalic}, clInfoBk, clSilver);
     for (THighlightInfo* style : {&fWebURL, &fEmailURL, &fNNTP_URL, &fFileURL, &fOtherURL})
         style->OnChange = [this](THighlightInfo*) { ReParse(); };
 }

@@ -125,6 +125,16 @@ protected:
         return QRect(QPoint(from.DisplayX(), top) + origin, QPoint(to.DisplayX() - 1, top + pad.LineHeightRT() - 1) + origin);
     }
 
+    // A real file of the machine opened on a plain white background with the syntax choice
+    // its extension gives, shown and kept as Name.png.
+    QImage ShowHighlighted(const std::string& File, const char* Choice, const std::string& Name) {
+        fWindow->findChild<QRadioButton*>("EmptyPicture")->click();
+        fWindow->LoadFile(File);
+        EXPECT_TRUE(fWindow->findChild<QRadioButton*>(Choice)->isChecked()) << Choice;
+        Show();
+        return Shot(Name);
+    }
+
     std::unique_ptr<app::TFrmMain> fWindow;
 
 private:
@@ -156,6 +166,9 @@ TEST_F(FrmMainScreen, APascalFileOpens) {
     EXPECT_EQ(fWindow->StatusBar1().Panel(1).Text, " parg: 1");
 }
 
+const QColor black(0, 0, 0), navy(0, 0, 128), blue(0, 0, 255), red(255, 0, 0), silver(192, 192, 192), teal(0, 128, 128),
+    white(255, 255, 255), green(0, 128, 0), gray(128, 128, 128), olive(128, 128, 0), fuchsia(255, 0, 255);
+
 // How many pixels of the area are within a few steps of the colour.
 int CountNear(const QImage& Shot, const QRect& Area, QColor Colour, int Tolerance = 40) {
     int n = 0;
@@ -181,25 +194,27 @@ int InkOf(const QString& Word, QFont Font) {
     return CountNear(image, image.rect(), Qt::black, 110);
 }
 
+// Whether a word is drawn bold in the control's font: its ink nearer the bold word's drawn
+// apart than the plain one's.
+void ExpectBold(const QImage& Shot, const QRect& Area, const QString& Word, TKestopad& Pad) {
+    const QFont font = ToQFont(Pad.Font());
+    QFont bold = font;
+    bold.setBold(true);
+    const int ink = CountNear(Shot, Area, black, 110), plainInk = InkOf(Word, font), boldInk = InkOf(Word, bold);
+    EXPECT_LT(std::abs(ink - boldInk), std::abs(ink - plainInk)) << Word.toStdString() << ": ink " << ink << ", bold " << boldInk
+                                                                 << ", plain " << plainInk;
+}
+
 TEST_F(FrmMainScreen, APascalFileShowsItsHighlighting) {
     const std::string file = test::PascalSource("packages/fcl-sound/src/fpwavformat.pas");
     ASSERT_FALSE(file.empty()) << "the Free Pascal sources (fpc-source) are missing";
-    fWindow->findChild<QRadioButton*>("EmptyPicture")->click();  // plain white behind the text
-    fWindow->LoadFile(file);
-    ASSERT_TRUE(fWindow->findChild<QRadioButton*>("SyntaxDelphi")->isChecked());
-    ASSERT_NO_FATAL_FAILURE(Show());
-    const QImage shot = Shot("pascal-highlighted");
+    const QImage shot = ShowHighlighted(file, "SyntaxDelphi", "pascal-highlighted");
+    ASSERT_FALSE(HasFatalFailure());
     TKestopad& pad = fWindow->Kestopad1();
     const auto area = [&](int line, const std::u16string& text) { return TextArea(line, text); };
-    const QColor black(0, 0, 0), blue(0, 0, 255), red(255, 0, 0), silver(192, 192, 192), teal(0, 128, 128), white(255, 255, 255);
 
     // Keywords are bold and black: as much ink as the bold word drawn apart, more than the plain one.
-    const QRect unit = area(15, u"unit");
-    const QFont font = ToQFont(pad.Font());
-    QFont bold = font;
-    bold.setBold(true);
-    const int ink = CountNear(shot, unit, black, 110), plainInk = InkOf("unit", font), boldInk = InkOf("unit", bold);
-    EXPECT_LT(std::abs(ink - boldInk), std::abs(ink - plainInk)) << "ink " << ink << ", bold " << boldInk << ", plain " << plainInk;
+    ExpectBold(shot, area(15, u"unit"), "unit", pad);
     EXPECT_GT(CountNear(shot, area(15, u"fpwavformat"), black, 110), 20) << "a name is plain black text";
 
     // A brace comment is blue, with no black in it.
@@ -224,47 +239,81 @@ TEST_F(FrmMainScreen, AnHtmlFileShowsItsHighlighting) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / ("kesto-screen-" + std::to_string(::getpid()) + ".html");
     std::ofstream(file) << "<!DOCTYPE html>\n<html lang=\"en\">\n<!-- see http://www.example.org -->\n"
                            "<p class=\"note\">Fish &amp; chips</p> <zz>\n";
-    fWindow->findChild<QRadioButton*>("EmptyPicture")->click();
-    fWindow->LoadFile(file.string());
+    const QImage shot = ShowHighlighted(file.string(), "SyntaxHtml", "html-highlighted");
     std::filesystem::remove(file);
-    ASSERT_TRUE(fWindow->findChild<QRadioButton*>("SyntaxHtml")->isChecked());
-    ASSERT_NO_FATAL_FAILURE(Show());
-    const QImage shot = Shot("html-highlighted");
-    TKestopad& pad = fWindow->Kestopad1();
-    const QPoint origin = QtWidgetOf(pad)->mapTo(fWindow.get(), QPoint(0, 0));
-    const auto area = [&](int line, const std::u16string& text) {
-        TKestoNavigator from(&pad), to(&pad);
-        const std::u16string par(pad.IParList().ParPtr(line)->ParText, static_cast<std::size_t>(ParGetLength(pad.IParList().ParPtr(line))));
-        const std::size_t at = par.find(text);
-        EXPECT_NE(at, std::u16string::npos) << "line " << line;
-        from.SetParNumber(line);
-        from.SetParOffset(static_cast<std::int32_t>(at));
-        to.SetParNumber(line);
-        to.SetParOffset(static_cast<std::int32_t>(at + text.size()));
-        const int top = from.DisplayY() - pad.LineBase();
-        return QRect(QPoint(from.DisplayX(), top) + origin, QPoint(to.DisplayX() - 1, top + pad.LineHeightRT() - 1) + origin);
-    };
-    const QColor blue(0, 0, 255), navy(0, 0, 128), green(0, 128, 0), gray(128, 128, 128), olive(128, 128, 0),
-        fuchsia(255, 0, 255), red(255, 0, 0), black(0, 0, 0);
+    ASSERT_FALSE(HasFatalFailure());
     // Brackets blue, names navy, attribute names green, values gray; text black.
-    EXPECT_GT(CountNear(shot, area(3, u"<"), blue, 60), 3);
-    EXPECT_GT(CountNear(shot, area(3, u"p "), navy, 40), 5);
-    EXPECT_GT(CountNear(shot, area(3, u"class="), green, 60), 10);
-    EXPECT_GT(CountNear(shot, area(3, u"\"note\""), gray, 40), 10);
-    EXPECT_GT(CountNear(shot, area(3, u"Fish"), black, 110), 10);
-    EXPECT_EQ(CountNear(shot, area(3, u"Fish"), blue, 60), 0);
+    EXPECT_GT(CountNear(shot, TextArea(3, u"<"), blue, 60), 3);
+    EXPECT_GT(CountNear(shot, TextArea(3, u"p "), navy, 40), 5);
+    EXPECT_GT(CountNear(shot, TextArea(3, u"class="), green, 60), 10);
+    EXPECT_GT(CountNear(shot, TextArea(3, u"\"note\""), gray, 40), 10);
+    EXPECT_GT(CountNear(shot, TextArea(3, u"Fish"), black, 110), 10);
+    EXPECT_EQ(CountNear(shot, TextArea(3, u"Fish"), blue, 60), 0);
     // A reference fuchsia, an unknown tag red.
-    EXPECT_GT(CountNear(shot, area(3, u"&amp;"), fuchsia, 60), 10);
-    EXPECT_GT(CountNear(shot, area(3, u"zz"), red, 60), 5);
+    EXPECT_GT(CountNear(shot, TextArea(3, u"&amp;"), fuchsia, 60), 10);
+    EXPECT_GT(CountNear(shot, TextArea(3, u"zz"), red, 60), 5);
     // The comment olive; the address in it blue, underlined as a link: a line of blue at its foot.
-    EXPECT_GT(CountNear(shot, area(2, u"see"), olive, 60), 5);
-    const QRect address = area(2, u"http://www.example.org");
+    EXPECT_GT(CountNear(shot, TextArea(2, u"see"), olive, 60), 5);
+    const QRect address = TextArea(2, u"http://www.example.org");
     EXPECT_GT(CountNear(shot, address, blue, 60), 40);
     EXPECT_EQ(CountNear(shot, address, olive, 40), 0);
     int underline = 0;
     for (int y = address.center().y(); y <= address.bottom(); ++y)
         underline = std::max(underline, CountNear(shot, QRect(address.left(), y, address.width(), 1), blue, 60));
     EXPECT_GT(underline, address.width() * 3 / 4) << "underlined";
+}
+
+TEST_F(FrmMainScreen, ACHeaderShowsItsHighlighting) {
+    const std::string file = "/usr/include/linux/netfilter/xt_iprange.h";
+    ASSERT_TRUE(std::filesystem::exists(file)) << "the kernel's headers (linux-libc-dev) are missing";
+    const QImage shot = ShowHighlighted(file, "SyntaxC++", "c-highlighted");
+    ASSERT_FALSE(HasFatalFailure());
+    TKestopad& pad = fWindow->Kestopad1();
+    // A directive is white on teal from its line start.
+    const QRect directive = TextArea(1, u"#ifndef _LINUX_NETFILTER_XT_IPRANGE_H");
+    EXPECT_GT(CountNear(shot, directive, teal, 20), directive.width() * directive.height() / 2);
+    EXPECT_GT(CountNear(shot, directive, white, 60), 10);
+    // Keywords are bold black; a name is plain black.
+    ExpectBold(shot, TextArea(7, u"enum"), "enum", pad);
+    ExpectBold(shot, TextArea(14, u"struct"), "struct", pad);
+    EXPECT_GT(CountNear(shot, TextArea(8, u"IPRANGE_SRC"), black, 110), 20);
+    // A number is red, the names around it are not.
+    EXPECT_GT(CountNear(shot, TextArea(8, u"1 <<").adjusted(0, 0, -12, 0), red, 80), 5);
+    EXPECT_EQ(CountNear(shot, TextArea(8, u"IPRANGE_SRC"), red, 80), 0);
+    // Block comments are navy, a quote inside one opens no string.
+    const QRect comment = TextArea(8, u"/* match source IP address */");
+    EXPECT_GT(CountNear(shot, comment, navy, 60), 30);
+    EXPECT_EQ(CountNear(shot, comment, black, 40), 0);
+    const QRect quoted = TextArea(11, u"/* -\"- */");
+    EXPECT_GT(CountNear(shot, quoted, navy, 60), 10);
+    EXPECT_EQ(CountNear(shot, quoted, silver, 12), 0);
+}
+
+TEST_F(FrmMainScreen, AnSqlScriptShowsItsHighlighting) {
+    const std::string file = "/usr/share/postgresql/15/extension/citext--1.0--1.1.sql";
+    ASSERT_TRUE(std::filesystem::exists(file)) << "PostgreSQL's scripts (postgresql-15) are missing";
+    const QImage shot = ShowHighlighted(file, "SyntaxSQL", "sql-highlighted");
+    ASSERT_FALSE(HasFatalFailure());
+    TKestopad& pad = fWindow->Kestopad1();
+    // Comments are italic blue, both forms.
+    for (const auto& [line, text] : {std::pair{0, u"/* contrib/citext/citext--1.0--1.1.sql */"}, std::pair{2, u"-- complain if script"}}) {
+        const QRect comment = TextArea(line, text);
+        EXPECT_GT(CountNear(shot, comment, blue, 60), 30) << "line " << line;
+        EXPECT_EQ(CountNear(shot, comment, black, 40), 0) << "line " << line;
+    }
+    // Keywords are bold, whatever their case.
+    ExpectBold(shot, TextArea(6, u"ALTER"), "ALTER", pad);
+    ExpectBold(shot, TextArea(6, u"FUNCTION"), "FUNCTION", pad);
+    // Strings in either quote are black on silver, the keywords in them not bold.
+    for (const auto& [line, text] : {std::pair{3, u"\"ALTER EXTENSION citext UPDATE TO '1.1'\""}, std::pair{15, u"'i'"}}) {
+        const QRect string = TextArea(line, text);
+        EXPECT_GT(CountNear(shot, string, silver, 12), string.width() * string.height() / 2) << "line " << line;
+        EXPECT_GT(CountNear(shot, string, black, 90), 10) << "line " << line;
+    }
+    // A number and an operator are red; the name before the operator is not.
+    EXPECT_GT(CountNear(shot, TextArea(16, u"1;").adjusted(0, 0, -3, 0), red, 80), 5);
+    EXPECT_GT(CountNear(shot, TextArea(6, u"( "), red, 80), 5);
+    EXPECT_EQ(CountNear(shot, TextArea(6, u"regexp_matches"), red, 80), 0);
 }
 
 // A keyword added through "Custom Keywords..." takes its colour in the text once "Custom" is
@@ -294,7 +343,6 @@ TEST_F(FrmMainScreen, ACustomKeywordAddedInTheKeywordEditorIsHighlighted) {
     }
     ASSERT_EQ(fWindow->Kestopad1().Keywords().Count(), 1);
     const QImage shot = Shot("custom-keyword");
-    const QColor red(255, 0, 0);
     EXPECT_GT(CountNear(shot, TextArea(0, u"beta"), red, 80), 20) << "the keyword is red";
     EXPECT_EQ(CountNear(shot, TextArea(0, u"alpha"), red, 80), 0);
     EXPECT_EQ(CountNear(shot, TextArea(0, u"gamma"), red, 80), 0);

@@ -1,9 +1,10 @@
-// The main window's syntax choice on Qt's offscreen platform: the extension table, a Pascal
-// file opened with the "Delphi" choice, and the highlighter settings the window ships with.
+// The main window's syntax choice on Qt's offscreen platform: the extension table, Pascal, C
+// and SQL files opened with their choices, and the highlighter settings the window ships with.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <cstring>
 #include <string>
@@ -36,6 +37,7 @@ TEST(LanguageFromExtension, GivesTheChoiceAndTheKindOfFile) {
                                              {".CPP", "C++", true, false},
                                              {".HPP", "C++", true, false},
                                              {".C", "C++", true, false},
+                                             {".H", "C++", true, false},
                                              {".HTM", "Html", false, false},
                                              {".HTML", "Html", false, false},
                                              {".SQL", "Sql", true, false},
@@ -80,8 +82,8 @@ private:
 };
 
 TEST_F(FrmMainSyntax, OnlyTheBuiltChoicesCanBeMade) {
-    for (const char* language : {"None", "Delphi", "Html", "Custom"}) EXPECT_TRUE(Choice(language).isEnabled()) << language;
-    for (const char* language : {"C++", "SQL", "Ini"}) EXPECT_FALSE(Choice(language).isEnabled()) << language;
+    for (const char* language : {"None", "Delphi", "C++", "Html", "SQL", "Custom"}) EXPECT_TRUE(Choice(language).isEnabled()) << language;
+    EXPECT_FALSE(Choice("Ini").isEnabled());
     EXPECT_TRUE(Urls().isEnabled());
     EXPECT_TRUE(Urls().isChecked()) << "as a first start's settings have it";
     EXPECT_TRUE(Choice("None").isChecked());
@@ -110,8 +112,24 @@ TEST_F(FrmMainSyntax, APascalFileSelectsDelphiAndOtherFilesWhatTheirExtensionSay
     Open("page.HTM", "<b>x</b>");
     EXPECT_TRUE(Choice("Html").isChecked());
     EXPECT_EQ(Pad().Highlighter(), &fWindow->HtmlHighlighter1());
-    Open("x.cpp", "int x;");
-    EXPECT_TRUE(Choice("None").isChecked()) << "no C++ highlighter yet: none rather than another language's";
+}
+
+TEST_F(FrmMainSyntax, CAndSqlFilesSelectTheirHighlighters) {
+    for (const char* name : {"x.c", "x.H", "x.cpp", "x.hpp"}) {
+        Open("notes.txt", "");
+        Open(name, "int x; // c");
+        EXPECT_TRUE(Choice("C++").isChecked()) << name;
+        EXPECT_EQ(Pad().Highlighter(), &fWindow->CPPHighlighter1()) << name;
+    }
+    Open("schema.SQL", "select 1");
+    EXPECT_TRUE(Choice("SQL").isChecked()) << "\"Sql\" selects \"SQL\"";
+    EXPECT_EQ(Pad().Highlighter(), &fWindow->SQLHighlighter1());
+    Pad().DoDynParse(0, Pad().ParagraphCount() - 1, false);
+    const ParInfo* par = Pad().IParList().ParPtr(0);
+    ASSERT_TRUE(ParIsExtended(par));
+    EXPECT_EQ(par->ParExtra->DynCodes.front().Context, 1) << "select is a keyword";
+    Choice("C++").click();
+    EXPECT_EQ(Pad().Highlighter(), &fWindow->CPPHighlighter1());
 }
 
 // "Internet urls" puts the URL highlighter under the language highlighter, finding addresses
@@ -125,22 +143,34 @@ TEST_F(FrmMainSyntax, InternetUrlsChainsTheAddressHighlighterWithTheScopeOfTheCh
     };
     for (const TCase& c : std::vector<TCase>{
              {"Delphi", true, "{ www.a.org } www.b.org", {2}},
+             {"C++", true, "/* www.a.org */ www.b.org // www.c.org", {3, 29}},
+             {"SQL", true, "/* www.a.org */ www.b.org -- www.c.org", {3, 29}},
              {"Html", true, "<!-- www.a.org --> www.b.org", {5}},
              {"None", true, "x www.a.org", {2}},
              {"Delphi", false, "{ www.a.org }", {}},
+             {"C++", false, "// www.a.org", {}},
+             {"SQL", false, "-- www.a.org", {}},
              {"Html", false, "<!-- www.a.org -->", {}},
              {"None", false, "www.a.org", {}},
          }) {
-        SCOPED_TRACE(std::string(c.language) + (c.urls ? " with" : " without") + " Internet urls");
+        const std::string language = c.language;
+        SCOPED_TRACE(language + (c.urls ? " with" : " without") + " Internet urls");
         Choice(c.language).click();
         if (Urls().isChecked() != c.urls) Urls().click();
         TURLHighlighter& urls = fWindow->URLHighlighter1();
-        EXPECT_EQ(fWindow->OOPHighlighter1().SubHighlighter(), c.urls && std::string(c.language) == "Delphi" ? &urls : nullptr);
-        EXPECT_EQ(fWindow->HtmlHighlighter1().SubHighlighter(), c.urls && std::string(c.language) == "Html" ? &urls : nullptr);
-        if (std::string(c.language) == "None") {
+        const std::vector<std::pair<std::string, TCustomExtHighlighter*>> languages = {
+            {"Delphi", &fWindow->OOPHighlighter1()},
+            {"C++", &fWindow->CPPHighlighter1()},
+            {"SQL", &fWindow->SQLHighlighter1()},
+            {"Html", &fWindow->HtmlHighlighter1()},
+        };
+        for (const auto& [name, highlighter] : languages)
+            EXPECT_EQ(highlighter->SubHighlighter(), c.urls && language == name ? &urls : nullptr) << name;
+        if (language == "None") {
             EXPECT_EQ(Pad().Highlighter(), c.urls ? &urls : nullptr);
         }
-        EXPECT_EQ(urls.Scope(), std::string(c.language) == "None" ? 0 : 3);
+        const std::map<std::string, std::int32_t> scopes = {{"Delphi", 3}, {"C++", 3}, {"SQL", 2}, {"Html", THtmlHighlighter::hsComment}, {"None", 0}};
+        EXPECT_EQ(urls.Scope(), scopes.at(language));
         Pad().SetText(std::u16string(c.text, c.text + std::strlen(c.text)));
         Pad().DoDynParse(0, 0, false);
         std::vector<std::int32_t> found;
@@ -190,6 +220,28 @@ TEST_F(FrmMainSyntax, TheHtmlAndAddressHighlightersHaveTheWindowsLooks) {
     EXPECT_FALSE(urls.Priority());
     EXPECT_EQ(urls.OtherURL().Background(), clInfoBk);
     for (const TURLType kind : {urlWeb, urlEmail, urlNNTP, urlFile, urlOther}) EXPECT_EQ(urls.Style(kind).Cursor, crHandPoint);
+}
+
+TEST_F(FrmMainSyntax, TheCAndSqlHighlightersHaveTheWindowsLooks) {
+    TCPPHighlighter& cpp = fWindow->CPPHighlighter1();
+    EXPECT_FALSE(cpp.ComponentState().Contains(csLoading));
+    EXPECT_EQ(cpp.Keywords().Key(50).BasicPart, (TKeywordInfo{{woMatchCase, woWholeWordsOnly}, 1, 1, 0, -1, -1})) << "int";
+    const auto section = [](TCustomExtHighlighter& h, int j) { return h.StartStopKeys().Key(j).Attributes; };
+    EXPECT_EQ(section(cpp, TCPPHighlighter::ssMultiLine).Foregnd, clNavy);
+    EXPECT_EQ(section(cpp, TCPPHighlighter::ssSingleLine).Foregnd, clBlue);
+    EXPECT_EQ(section(cpp, TCPPHighlighter::ssDirective).Backgnd, clTeal);
+    EXPECT_EQ(section(cpp, TCPPHighlighter::ssCharLiteral).Backgnd, clSilver);
+    EXPECT_EQ(cpp.NumberHighlighter().Foreground(), clRed);
+
+    TSQLHighlighter& sql = fWindow->SQLHighlighter1();
+    EXPECT_FALSE(sql.UseSharpAsComment());
+    EXPECT_EQ(sql.Keywords().Key(15).BasicPart.Foregnd, RGB(0, 64, 128)) << "BEGIN";
+    EXPECT_EQ(sql.Keywords().Key(57).BasicPart.Foregnd, RGB(0, 64, 128)) << "END";
+    EXPECT_EQ(sql.Keywords().Key(211).BasicPart, (TKeywordInfo{{woWholeWordsOnly}, 1, 1, 0, -1, -1})) << "YEAR stays a keyword";
+    EXPECT_EQ(sql.Keywords().Key(217).BasicPart, (TKeywordInfo{{}, 1, 4, 0, -1, clRed})) << "the minus";
+    for (const int j : {TSQLHighlighter::ssBlockComment, TSQLHighlighter::ssLineComment})
+        EXPECT_EQ(section(sql, j).Foregnd, clBlue) << j;
+    EXPECT_EQ(section(sql, TSQLHighlighter::ssSingleQuoted).Style, 2) << "italic strings";
 }
 
 // The records of a paragraph that parsing put there, with their offsets.

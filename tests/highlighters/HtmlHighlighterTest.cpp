@@ -16,19 +16,7 @@
 namespace kesto {
 namespace {
 
-struct TCase {
-    const char* what;
-    std::u16string text;
-    std::vector<std::string> labels;  // one per paragraph
-};
-
-void ExpectLabels(THtmlHighlighter& Html, const std::vector<TCase>& Cases) {
-    for (const TCase& c : Cases) {
-        auto pad = test::PadWithText(Html, c.text);
-        EXPECT_EQ(test::AllHtmlLabels(*pad), c.labels) << c.what;
-        pad->SetHighlighter(nullptr);
-    }
-}
+void ExpectLabels(THtmlHighlighter& Html, const std::vector<test::TLabelCase>& Cases) { test::ExpectLabels(Html, Cases, test::kHtmlLetters); }
 
 TEST(HtmlHighlighter, MarksEveryKindOfItem) {
     THtmlHighlighter html;
@@ -74,7 +62,7 @@ TEST(HtmlHighlighter, AKeywordGivesATagNameItsOwnLookAndContext) {
     THtmlHighlighter html;
     html.Keywords().AddExtKeyWord(u"MYTAG", {}, 0x21, 40, 0, 0, 0, clYellow, clMaroon);  // bold, alternate font
     auto pad = test::PadWithText(html, u"<mytag x=1> <b>");
-    EXPECT_EQ(test::HtmlLabels(*pad, 0), "b?????taave.bne");
+    EXPECT_EQ(test::ContextLabels(*pad, 0, test::kHtmlLetters), "b00000taave.bne");
     const std::vector<test::TLook> looks = test::Looks(*pad, 1, 2);
     EXPECT_EQ(looks[0], (test::TLook{true, 0x21, clYellow, clMaroon, 40, 0}));
     EXPECT_EQ(test::Looks(*pad, 13, 14)[0], (test::TLook{true, 1, -1, clNavy, 5, 0})) << "other names keep the group's look";
@@ -120,7 +108,7 @@ TEST(HtmlHighlighter, NoRecordGoesBeyondTheLastLevel) {
     int deepest = 0;
     for (const DynInfoRec& r : a.records) deepest = std::max(deepest, DynSectionLevel(r));
     EXPECT_EQ(deepest, 15);
-    EXPECT_EQ(test::HtmlLabels(*pad, 0), std::string(14, '.') + "bnnnnnnese" + "eeeeeeee.");
+    EXPECT_EQ(test::ContextLabels(*pad, 0, test::kHtmlLetters), std::string(14, '.') + "bnnnnnnese" + "eeeeeeee.");
     pad->SetHighlighter(nullptr);
 }
 
@@ -147,53 +135,30 @@ TEST(HtmlHighlighter, ItsSubHighlighterFindsAddressesInComments) {
     urls.SetScope(THtmlHighlighter::hsComment);
     html.SetSubHighlighter(&urls);
     auto pad = test::PadWithText(html, u"<!-- www.k.org --> www.x.org <a href='http://y.org'>");
-    EXPECT_EQ(test::HtmlLabels(*pad, 0), "cccccUUUUUUUUUcccc...........bntaaaaavvvvvvvvvvvvvve");
+    EXPECT_EQ(test::ContextLabels(*pad, 0, test::kHtmlLetters), "cccccUUUUUUUUUcccc...........bntaaaaavvvvvvvvvvvvvve");
     pad->SetHighlighter(nullptr);
 }
 
 TEST(HtmlHighlighter, EditsParseAsAFreshControlDoes) {
-    struct TEdit {
-        std::int32_t at, length;
-        std::u16string typed;
-    };
-    struct TEdits {
-        const char* what;
-        std::u16string text;
-        std::vector<TEdit> edits;
-    };
-    for (const TEdits& c : std::vector<TEdits>{
-             {"a comment opened", u"<b>x</b> y", {{1, 0, u"!--"}}},
-             {"a comment closed", u"<!-- a <b> c", {{8, 0, u" -->"}}},
-             {"a tag name changed to SCRIPT", u"<scrip>x</script>z", {{6, 0, u"t"}}},
-             {"the > of a tag deleted", u"<a href=x>y<b>z", {{9, 1, u""}}},
-             {"a quote opened in a value", u"<a b=x>y</a>", {{5, 0, u"\""}}},
-             {"a > typed inside a quoted value", u"<a b='xy'>z", {{7, 0, u">"}}},
-             {"a script closed on a later line", u"<script>\r\nx\r\n</scrip>", {{19, 0, u"t"}}},
-             {"a reference's ; deleted", u"&amp;x <b>", {{4, 1, u""}}},
-             {"a line break inside a tag", u"<a href='x' title='y'>", {{11, 0, u"\r\n"}}},
-             // The comment's later lines share one start attribute: the address on one of them
-             // must not take the comment's reach to its end away from the others.
-             {"the end of a comment broken two lines after an address in it",
-              u"<!-- a\r\nwww.k.org\r\n   -->  <b> x", {{24, 0, u"="}}},
-         }) {
-        // As the window sets it up: the URL highlighter finds addresses in comments.
-        THtmlHighlighter html;
-        TURLHighlighter urls;
-        urls.SetScope(THtmlHighlighter::hsComment);
-        html.SetSubHighlighter(&urls);
-        auto pad = test::PadWithText(html, c.text);
-        for (const TEdit& e : c.edits) {
-            pad->SetSelStart(e.at);
-            pad->SetSelLength(e.length);
-            pad->SetSelText(e.typed);
-        }
-        pad->DoDynParse(0, pad->ParagraphCount() - 1, false);
-        auto fresh = test::PadWithText(html, pad->Text());
-        ASSERT_EQ(pad->ParagraphCount(), fresh->ParagraphCount()) << c.what;
-        EXPECT_EQ(test::AllHtmlLabels(*pad), test::AllHtmlLabels(*fresh)) << c.what;
-        fresh->SetHighlighter(nullptr);
-        pad->SetHighlighter(nullptr);
-    }
+    // As the window sets it up: the URL highlighter finds addresses in comments.
+    THtmlHighlighter html;
+    TURLHighlighter urls;
+    urls.SetScope(THtmlHighlighter::hsComment);
+    html.SetSubHighlighter(&urls);
+    test::ExpectEditsParseAsAFreshControlDoes(html, {
+        {"a comment opened", u"<b>x</b> y", 1, 0, u"!--"},
+        {"a comment closed", u"<!-- a <b> c", 8, 0, u" -->"},
+        {"a tag name changed to SCRIPT", u"<scrip>x</script>z", 6, 0, u"t"},
+        {"the > of a tag deleted", u"<a href=x>y<b>z", 9, 1, u""},
+        {"a quote opened in a value", u"<a b=x>y</a>", 5, 0, u"\""},
+        {"a > typed inside a quoted value", u"<a b='xy'>z", 7, 0, u">"},
+        {"a script closed on a later line", u"<script>\r\nx\r\n</scrip>", 19, 0, u"t"},
+        {"a reference's ; deleted", u"&amp;x <b>", 4, 1, u""},
+        {"a line break inside a tag", u"<a href='x' title='y'>", 11, 0, u"\r\n"},
+        // The comment's later lines share one start attribute: the address on one of them
+        // must not take the comment's reach to its end away from the others.
+        {"the end of a comment broken two lines after an address in it", u"<!-- a\r\nwww.k.org\r\n   -->  <b> x", 24, 0, u"="},
+    });
 }
 
 }  // namespace

@@ -5,21 +5,13 @@
 // difference of rules; a place of no known kind fails the test.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "HilitLabels.h"
-#include "PascalSources.h"
+#include "OracleComparison.h"
 #include "highlighters/HtmlHighlighter.h"
 #include "support/CorpusFiles.h"
-#include "support/PadFixture.h"
 
 namespace kesto {
 namespace {
@@ -91,122 +83,32 @@ int ItemCodeAt(TKestopad& Pad, std::int32_t Par, std::int32_t Offset) {
     return level < 0 ? -1 : r.KeyIndex[static_cast<std::size_t>(level)] + 32768;
 }
 
-TKind KindOf(TKestopad& Pad, std::int32_t Par, std::size_t At, const std::string& Labels, char Ours, char Theirs) {
-    const auto either = [&](char c) { return Ours == c || Theirs == c; };
-    if (Theirs == 'y') return kStyleContent;
-    if (Ours == 'u')
-        return ItemCodeAt(Pad, Par, static_cast<std::int32_t>(At)) == THtmlHighlighter::icUnknownTag ? kUnknownElement : kNoAttributes;
-    if (Theirs == 'a' && Labels[At] == 't') return kAttributeAlone;
-    if (Theirs == 'v' && At == 0) return kValueOverLines;
-    if (Ours == 'r' && Theirs == '.') return kLoneAmpersand;
-    if (Ours == 'x') return kServerBlock;
-    if (either('c')) return kCommentEnd;
-    if (either('p')) return kInstructionEnd;
-    if (either('s')) return kScriptEnd;
-    return kOther;
-}
-
-// html.parser's classes of every file, read from the script in one run.
-std::map<std::string, std::vector<std::string>> TheirClasses(const std::vector<std::string>& files) {
-    const std::filesystem::path list = std::filesystem::temp_directory_path() / ("kesto-html-parser-" + std::to_string(::getpid()));
-    {
-        std::ofstream out(list);
-        for (const std::string& f : files) out << f << '\n';
-    }
-    std::map<std::string, std::vector<std::string>> result;
-    const std::string command = std::string(KESTO_PYTHON3) + " " + KESTO_HTML_PARSER_SCRIPT + " " + list.string();
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe != nullptr) {
-        std::string line, current;
-        for (int c; (c = std::fgetc(pipe)) != EOF;) {
-            if (c != '\n') {
-                line += static_cast<char>(c);
-                continue;
-            }
-            if (line.rfind("FILE ", 0) == 0)
-                current = line.substr(5);
-            else if (line != "END")
-                result[current].push_back(line);
-            line.clear();
-        }
-        ::pclose(pipe);
-    }
-    std::filesystem::remove(list);
-    return result;
-}
-
-bool PythonPresent() {
-    return KESTO_PYTHON3[0] != '\0' && std::system((std::string(KESTO_PYTHON3) + " -c 'import html.parser' 2>/dev/null").c_str()) == 0;
+test::TVerdict Classify(const test::TMismatch& m) {
+    const char ours = m.ours[m.from], theirs = m.theirs()[m.from];
+    const auto either = [&](char c) { return ours == c || theirs == c; };
+    if (theirs == 'y') return {kStyleContent};
+    if (ours == 'u')
+        return {ItemCodeAt(m.pad, m.line, static_cast<std::int32_t>(m.from)) == THtmlHighlighter::icUnknownTag ? kUnknownElement
+                                                                                                               : kNoAttributes};
+    if (theirs == 'a' && m.labels[m.from] == 't') return {kAttributeAlone};
+    if (theirs == 'v' && m.from == 0) return {kValueOverLines};
+    if (ours == 'r' && theirs == '.') return {kLoneAmpersand};
+    if (ours == 'x') return {kServerBlock};
+    if (either('c')) return {kCommentEnd};
+    if (either('p')) return {kInstructionEnd};
+    if (either('s')) return {kScriptEnd};
+    return {kOther};
 }
 
 TEST(HtmlParserOracle, TagsAttributesCommentsAndReferencesAgreeBeyondTheKnownDifferences) {
-    if (!PythonPresent()) GTEST_SKIP() << "python3 with its html.parser is not installed: the oracle is skipped";
-    const std::vector<std::string> all = test::CorpusFiles("lists/html");
-    if (all.empty()) GTEST_SKIP() << "no HTML manuals: KESTO_CORPUS names the corpus folder";
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < all.size() && files.size() < 300; i += std::max<std::size_t>(1, all.size() / 300)) files.push_back(all[i]);
-    const std::map<std::string, std::vector<std::string>> theirs = TheirClasses(files);
-    ASSERT_EQ(theirs.size(), files.size()) << "the script did not answer for every file";
-
-    std::map<TKind, int> counts;
-    std::int64_t characters = 0, agreeing = 0;
-    std::map<char, std::pair<std::int64_t, std::int64_t>> byClass;  // html.parser's class: agreeing, all
-    int filesAgreeing = 0, shown = 0;
+    if (KESTO_PYTHON3[0] == '\0' || !test::CommandWorks(std::string(KESTO_PYTHON3) + " -c 'import html.parser'"))
+        GTEST_SKIP() << "python3 with its html.parser is not installed: the oracle is skipped";
+    const std::vector<std::string> files = test::SpreadOver(test::CorpusFiles("lists/html"), 300);
+    if (files.empty()) GTEST_SKIP() << "no HTML manuals: KESTO_CORPUS names the corpus folder";
     THtmlHighlighter highlighter;
-    for (const std::string& file : files) {
-        const std::vector<std::string>& py = theirs.at(file);
-        auto pad = test::PadWithText(highlighter, test::BytesAsText(test::ReadFile(file)));
-        ASSERT_EQ(pad->ParagraphCount(), static_cast<std::int32_t>(py.size())) << file;
-        bool differs = false;
-        for (std::int32_t p = 0; p < pad->ParagraphCount(); ++p) {
-            const std::u16string text = test::ParagraphText(*pad, p);
-            const std::string labels = test::HtmlLabels(*pad, p);
-            const std::string ours = OurClasses(labels, text);
-            const std::string& their = py[static_cast<std::size_t>(p)];
-            ASSERT_EQ(ours.size(), their.size()) << file << ", line " << p + 1;
-            characters += static_cast<std::int64_t>(ours.size());
-            // A style sheet is plain text to both.
-            const auto agree = [&](std::size_t i) { return ours[i] == (their[i] == 'y' ? '.' : their[i]); };
-            for (std::size_t i = 0; i < ours.size(); ++i) {
-                auto& [same, total] = byClass[their[i]];
-                same += agree(i) ? 1 : 0;
-                ++total;
-            }
-            for (std::size_t i = 0; i < ours.size();) {
-                if (agree(i)) {
-                    ++agreeing;
-                    ++i;
-                    continue;
-                }
-                std::size_t end = i;
-                while (end < ours.size() && !agree(end)) ++end;
-                const TKind kind = KindOf(*pad, p, i, labels, ours[i], their[i]);
-                if (kind == kOther && shown < 60) {
-                    ++shown;
-                    ADD_FAILURE() << file << ", line " << p + 1 << ", columns " << i + 1 << ".." << end << "\n text   "
-                                  << std::string(text.begin(), text.end()) << "\n labels " << labels << "\n ours   " << ours
-                                  << "\n theirs " << their;
-                }
-                ++counts[kind];
-                differs = true;
-                i = end;
-            }
-        }
-        if (!differs) ++filesAgreeing;
-        pad->SetHighlighter(nullptr);
-    }
-    std::printf("%zu files, %lld characters: %d files agree throughout, %.4f%% of the characters agree\n", files.size(),
-                static_cast<long long>(characters), filesAgreeing, 100.0 * static_cast<double>(agreeing) / static_cast<double>(characters));
-    const std::map<char, const char*> classNames = {{'n', "tag names"},        {'a', "attribute names"}, {'v', "attribute values"},
-                                                    {'c', "comments"},         {'r', "references"},      {'s', "script contents"},
-                                                    {'p', "processing instructions"}};
-    for (const auto& [c, name] : classNames)
-        if (byClass.count(c) != 0)
-            std::printf("  %s: %lld of %lld characters the same\n", name, static_cast<long long>(byClass[c].first),
-                        static_cast<long long>(byClass[c].second));
-    std::printf("differences, by kind:\n");
-    for (const auto& [kind, n] : counts) std::printf("  %6d  %s\n", n, kKindNames[kind]);
-    EXPECT_EQ(counts[kOther], 0);
+    // A style sheet is plain text to both.
+    test::CompareWithOracle(highlighter, files, test::ScriptClasses(std::string(KESTO_PYTHON3) + " " + KESTO_HTML_PARSER_SCRIPT, files),
+                            test::kHtmlLetters, OurClasses, Classify, kKindNames, "y");
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <random>
 
+#include "HilitLabels.h"
 #include "PascalSources.h"
 #include "platform/Utf16.h"
 #include "platform/headless/HeadlessView.h"
+#include "support/CorpusFiles.h"
 #include "support/PadFixture.h"
 #include "support/StoreInvariants.h"
 
@@ -19,9 +20,9 @@ namespace {
 
 class TSession {
 public:
-    TSession(TKestoHighlighter& highlighter, const std::vector<TPiece>& pieces, TLabeller labels, std::uint32_t seed,
+    TSession(TKestoHighlighter& highlighter, std::span<const TPiece> pieces, std::string_view letters, std::uint32_t seed,
              TkpUpdateMode mode, const std::u16string& source)
-        : fHighlighter(highlighter), fPieces(pieces), fLabels(labels), fRng(seed), fMode(mode) {
+        : fHighlighter(highlighter), fPieces(pieces), fLetters(letters), fRng(seed), fMode(mode) {
         fPad = MakeControl(mode);
         LoadText(*fPad, source);
         Drain();
@@ -96,7 +97,7 @@ public:
             const TDynamicAttributes ours = DynamicAttributes(*fPad, p), theirs = DynamicAttributes(*fresh, p);
             ASSERT_EQ(InForce(ours), InForce(theirs))
                 << what << ": paragraph " << p << " \"" << ToUtf8(ParagraphText(*fPad, p)) << "\"\n ours  "
-                << fLabels(*fPad, p) << "\n fresh " << fLabels(*fresh, p);
+                << ContextLabels(*fPad, p, fLetters) << "\n fresh " << ContextLabels(*fresh, p, fLetters);
             ++fCompared;
             if (!(ours == theirs)) ++fBookkeepingDiffers;
         }
@@ -108,7 +109,9 @@ public:
 
 private:
     // What the records put in force, as the passes and the painter read it: the last record at
-    // each offset (an earlier one there is never in force), without the key lengths.
+    // each offset (an earlier one there is never in force), without the key lengths. The
+    // engine keeps those (the start attributes' and the ones laying a range carries over) in
+    // ways that depend on the order things were parsed in; they are counted, not compared.
     static TDynamicAttributes InForce(TDynamicAttributes a) {
         a.start.StartKlen = a.start.StopKLen = 0;
         std::vector<DynInfoRec> kept;
@@ -131,8 +134,8 @@ private:
     }
 
     TKestoHighlighter& fHighlighter;
-    const std::vector<TPiece>& fPieces;
-    TLabeller fLabels;
+    std::span<const TPiece> fPieces;
+    std::string_view fLetters;
     std::mt19937 fRng;
     TkpUpdateMode fMode;
     std::unique_ptr<TKestopad> fPad;
@@ -141,11 +144,10 @@ private:
 
 }  // namespace
 
-void RunIncrementalSession(TKestoHighlighter& Highlighter, const std::vector<TPiece>& Pieces, TLabeller Labels,
-                           std::uint32_t Seed, TkpUpdateMode Mode, const std::u16string& Source, int Steps,
-                           TIncrementalFigures& Figures) {
+void RunIncrementalSession(TKestoHighlighter& Highlighter, std::span<const TPiece> Pieces, std::uint32_t Seed, TkpUpdateMode Mode,
+                           const std::u16string& Source, int Steps, std::string_view Letters, TIncrementalFigures& Figures) {
     SCOPED_TRACE("seed " + std::to_string(Seed) + ", update mode " + std::to_string(Mode));
-    TSession session(Highlighter, Pieces, Labels, Seed, Mode, Source);
+    TSession session(Highlighter, Pieces, Letters, Seed, Mode, Source);
     session.Check("loaded");
     for (int i = 0; i < Steps && !testing::Test::HasFatalFailure(); ++i) {
         const std::string what = session.Step();
@@ -156,27 +158,32 @@ void RunIncrementalSession(TKestoHighlighter& Highlighter, const std::vector<TPi
     Figures.bookkeepingDiffers += session.BookkeepingDiffers();
 }
 
-void ReportIncremental(const TIncrementalFigures& f) {
+void Report(const TIncrementalFigures& Figures) {
     std::printf("%lld edits, %lld paragraphs compared with a fresh parse, all equal in what they put in force; "
                 "%lld of them with other key lengths or superseded records\n",
-                static_cast<long long>(f.steps), static_cast<long long>(f.compared), static_cast<long long>(f.bookkeepingDiffers));
+                static_cast<long long>(Figures.steps), static_cast<long long>(Figures.compared),
+                static_cast<long long>(Figures.bookkeepingDiffers));
 }
 
-std::size_t LineCount(const std::string& Bytes) { return static_cast<std::size_t>(std::count(Bytes.begin(), Bytes.end(), '\n')) + 1; }
-
-std::u16string LineSlice(const std::string& Bytes, std::size_t First, std::size_t Count) {
-    std::size_t from = 0;
-    for (std::size_t line = 0; line < First && from != std::string::npos; ++line) {
-        from = Bytes.find('\n', from);
-        if (from != std::string::npos) ++from;
+std::u16string SourceSlice(const std::vector<std::string>& Files, std::uint32_t Seed, std::string_view Marker) {
+    std::mt19937 rng(Seed);
+    std::string bytes;
+    for (int tries = 0; tries < 50; ++tries) {
+        bytes = ReadFile(Files[std::uniform_int_distribution<std::size_t>(0, Files.size() - 1)(rng)]);
+        if (Seed % 2 == 0 || bytes.find(Marker) != std::string::npos) break;
     }
-    if (from == std::string::npos) return {};
-    std::size_t to = from;
-    for (std::size_t line = 0; line < Count && to != std::string::npos; ++line) {
-        to = Bytes.find('\n', to);
-        if (to != std::string::npos) ++to;
-    }
-    return BytesAsText(Bytes.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    std::vector<std::size_t> starts = {0};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n') starts.push_back(i + 1);
+    std::size_t first = 0;
+    const std::size_t markerAt = bytes.find(Marker);
+    if (Seed % 2 == 1 && markerAt != std::string::npos)
+        first = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), markerAt) - starts.begin()) - 1;
+    else if (starts.size() > 120)
+        first = std::uniform_int_distribution<std::size_t>(0, starts.size() - 120)(rng);
+    first = first > 20 ? first - 20 : 0;
+    const std::size_t last = std::min(starts.size() - 1, first + 120);
+    return BytesAsText(bytes.substr(starts[first], last == starts.size() - 1 ? std::string::npos : starts[last] - starts[first]));
 }
 
 }  // namespace kesto::test

@@ -1,41 +1,36 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control/Kestopad.h"
 
 namespace kesto::test {
 
-// What random edits type, with its weight: the characters and words that open and close a
-// highlighter's items.
+// What random edits type, with its weight.
 struct TPiece {
     const char16_t* text;
     int weight;
 };
 
-// One character per position, for the messages of a failed comparison.
-using TLabeller = std::string (*)(TKestopad& pad, std::int32_t par);
-
 struct TIncrementalFigures {
     std::int64_t steps = 0, compared = 0, bookkeepingDiffers = 0;
 };
 
-// Steps random edits (insertions of Pieces, deletions, replacements) on Source with the
-// highlighter linked, in the update mode: after every edit and once all pending work is
-// done, the store's rules hold and every paragraph's records put in force what those of a
-// fresh control that parsed the same text at once do. Key lengths and records superseded at
-// the same offset are bookkeeping that depends on the order things were parsed in: they are
-// counted in Figures, not compared.
-void RunIncrementalSession(TKestoHighlighter& Highlighter, const std::vector<TPiece>& Pieces, TLabeller Labels,
-                           std::uint32_t Seed, TkpUpdateMode Mode, const std::u16string& Source, int Steps,
-                           TIncrementalFigures& Figures);
-void ReportIncremental(const TIncrementalFigures& Figures);
+// Random edits from Seed on Source, typed from Pieces or deleting, with Highlighter linked in
+// Mode: after every edit and once all pending work is done, every paragraph's records equal,
+// in what they put in force, those of a fresh control that parsed the same text at once; the
+// paragraphs whose key lengths or superseded records differ are counted. Letters name the
+// contexts in the failure messages (HilitLabels).
+void RunIncrementalSession(TKestoHighlighter& Highlighter, std::span<const TPiece> Pieces, std::uint32_t Seed, TkpUpdateMode Mode,
+                           const std::u16string& Source, int Steps, std::string_view Letters, TIncrementalFigures& Figures);
+void Report(const TIncrementalFigures& Figures);
 
-// Lines First .. First + Count - 1 of a file's bytes (fewer at its end), as text.
-std::u16string LineSlice(const std::string& Bytes, std::size_t First, std::size_t Count);
-// The number of lines of a file's bytes.
-std::size_t LineCount(const std::string& Bytes);
+// Some hundred lines of one of Files, picked by Seed; on odd seeds from a file that holds
+// Marker, from a little before where it first stands.
+std::u16string SourceSlice(const std::vector<std::string>& Files, std::uint32_t Seed, std::string_view Marker);
 
 }  // namespace kesto::test

@@ -15,14 +15,8 @@
 namespace kesto {
 namespace {
 
-struct TCase {
-    const char* what;
-    std::u16string text;
-    std::vector<std::string> labels;  // one per paragraph
-};
-
 TEST(OOPHighlighter, MarksEveryKindOfItem) {
-    const std::vector<TCase> cases = {
+    const std::vector<test::TLabelCase> cases = {
         {"keywords ignore case, whole words only", u"BEGIN Begin begin beginning", {"kkkkk.kkkkk.kkkkk.........."}},
         {"a doubled quote stays inside one string", u"s := 'it''s';", {"..yy.sssssssy"}},
         {"character codes run to the first non-digit", u"c := #13#10x;", {"..yy.ssssss.y"}},
@@ -37,12 +31,8 @@ TEST(OOPHighlighter, MarksEveryKindOfItem) {
          u"property Items: Integer read FRead write FWrite; read",
          {"kkkkkkkkppppppypppppppppkkkkpppppppkkkkkpppppppy....."}},
     };
-    for (const TCase& c : cases) {
-        TOOPHighlighter highlighter;
-        auto pad = test::PadWithText(highlighter, c.text);
-        EXPECT_EQ(test::AllContextLabels(*pad), c.labels) << c.what;
-        pad->SetHighlighter(nullptr);
-    }
+    TOOPHighlighter highlighter;
+    test::ExpectLabels(highlighter, cases);
 }
 
 }  // namespace
@@ -51,16 +41,8 @@ TEST(OOPHighlighter, MarksEveryKindOfItem) {
 namespace kesto {
 namespace {
 
-// One edit on a parsed text, then what a fresh control makes of the result.
-struct TEditCase {
-    const char* what;
-    std::u16string text;
-    std::int32_t at, length;
-    std::u16string typed;
-};
-
 TEST(OOPHighlighter, EditsParseAsAFreshControlDoes) {
-    const std::vector<TEditCase> cases = {
+    const std::vector<test::TEditCase> cases = {
         {"a comment opening before an end inside an asm block", u"asm (*)end x*) nop end;", 6, 1, u""},
         {"a symbol right before an asm block", u"f()", 3, 0, u"asm nop end;"},
         {"a character code at a line end", u"c := #13", 8, 0, u"\r\n10"},
@@ -68,21 +50,10 @@ TEST(OOPHighlighter, EditsParseAsAFreshControlDoes) {
         {"a brace becoming a directive", u"{ifdef x} y", 1, 0, u"$"},
         {"a property declaration closed later", u"property P: T read F\r\nwrite G", 20, 0, u";"},
         {"an asm block opened above code", u"begin mov end;\r\nx := 1;", 0, 0, u"asm "},
+        {"a comment opened before one whose star then closes it", u"(*) x\r\ny := 1;", 0, 0, u"(*"},
     };
-    for (const TEditCase& c : cases) {
-        TOOPHighlighter highlighter;
-        auto pad = test::PadWithText(highlighter, c.text);
-        pad->SetSelStart(c.at);
-        pad->SetSelLength(c.length);
-        pad->SetSelText(c.typed);
-        pad->DoDynParse(0, pad->ParagraphCount() - 1, false);
-        auto fresh = test::PadWithText(highlighter, pad->Text());
-        ASSERT_EQ(pad->ParagraphCount(), fresh->ParagraphCount()) << c.what;
-        for (std::int32_t p = 0; p < pad->ParagraphCount(); ++p)
-            EXPECT_EQ(test::DynamicAttributes(*pad, p), test::DynamicAttributes(*fresh, p)) << c.what << ", paragraph " << p;
-        pad->SetHighlighter(nullptr);
-        fresh->SetHighlighter(nullptr);
-    }
+    TOOPHighlighter highlighter;
+    test::ExpectEditsParseAsAFreshControlDoes(highlighter, cases);
 }
 
 TEST(OOPHighlighter, ASymbolRightBeforeAnAsmBlockKeepsTheBlocksOpening) {
@@ -107,25 +78,10 @@ TEST(OOPHighlighter, AnInactiveHighlighterAddsNothingNotEvenNumbers) {
     pad->SetHighlighter(nullptr);
 }
 
-// The "ModFormats" stored form of a highlighter.
-std::vector<std::uint8_t> ModFormatsOf(const TOOPHighlighter& h) {
-    TMemoryStream stream;
-    TValueWriter writer(stream);
-    h.WriteModFormats(writer);
-    const auto* bytes = static_cast<const std::uint8_t*>(stream.Memory());
-    return {bytes, bytes + stream.Size()};
-}
-
-void ReadModFormats(TOOPHighlighter& h, const std::vector<std::uint8_t>& bytes) {
-    TPointerStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    TValueReader reader(stream);
-    h.ReadModFormats(reader);
-}
-
 // A highlighter read from a stored design: its groups and overrides, then Loaded.
 void Load(TOOPHighlighter& h, const std::vector<std::uint8_t>& modFormats) {
     h.SetComponentState({csLoading});
-    ReadModFormats(h, modFormats);
+    test::ReadModFormats(h, modFormats);
     h.Loaded();
 }
 
@@ -136,34 +92,24 @@ TEST(OOPHighlighter, ModFormatsReadBackByteForByte) {
     begin.Foregnd = RGB(0, 64, 128);
     designed.Keywords().Key(50).BasicPart.Foregnd = clRed;
     designed.Keywords().Key(100).BasicPart.Backgnd = clAqua;
-    const std::vector<std::uint8_t> stored = ModFormatsOf(designed);
+    const std::vector<std::uint8_t> stored = test::ModFormatsOf(designed);
     // begin, procedure, one assembler word, and the fifteen symbols, which differ from the
     // assembler group they are compared with.
     TOOPHighlighter loaded;
     Load(loaded, stored);
     EXPECT_EQ(loaded.Keywords().Key(4).BasicPart, begin);
     EXPECT_EQ(loaded.Keywords().Key(100).BasicPart.Backgnd, clAqua);
-    EXPECT_EQ(ModFormatsOf(loaded), stored);
+    EXPECT_EQ(test::ModFormatsOf(loaded), stored);
     TOOPHighlighter again;
-    Load(again, ModFormatsOf(loaded));
-    EXPECT_EQ(ModFormatsOf(again), stored);
-}
-
-std::vector<std::uint8_t> IntegerList(std::initializer_list<std::int32_t> values) {
-    TMemoryStream stream;
-    TValueWriter writer(stream);
-    writer.WriteListBegin();
-    for (const std::int32_t v : values) writer.WriteInteger(v);
-    writer.WriteListEnd();
-    const auto* bytes = static_cast<const std::uint8_t*>(stream.Memory());
-    return {bytes, bytes + stream.Size()};
+    Load(again, test::ModFormatsOf(loaded));
+    EXPECT_EQ(test::ModFormatsOf(again), stored);
 }
 
 TEST(OOPHighlighter, StoredFormsAreCheckedBeforeTheyAreTrusted) {
     TOOPHighlighter h;
     const TKeywordInfo last = h.Keywords().Key(265).BasicPart;
     // An index beyond the list, fields beyond their ranges, and an incomplete last entry.
-    ReadModFormats(h, IntegerList({300, 2, 1, 1, 0, -1, 0,  //
+    test::ReadModFormats(h, test::IntegerList({300, 2, 1, 1, 0, -1, 0,  //
                                    4, 99999, 0x1FF, 5, 70000, -1, 255,  //
                                    7, 2, 1}));
     const TKeywordInfo& begin = h.Keywords().Key(4).BasicPart;
@@ -186,7 +132,7 @@ TEST(OOPHighlighter, StoredFormsAreCheckedBeforeTheyAreTrusted) {
 
 TEST(OOPHighlighter, TheOlderFormatsFormSetsTheFirstKeywordsInOrder) {
     TOOPHighlighter h;
-    const std::vector<std::uint8_t> formats = IntegerList({2, 4, 1, 0, -1, clRed,  //
+    const std::vector<std::uint8_t> formats = test::IntegerList({2, 4, 1, 0, -1, clRed,  //
                                                            2, 2, 1, 0, clYellow, -1,  //
                                                            0, 1});
     TPointerStream stream(formats.data(), static_cast<std::int64_t>(formats.size()));
@@ -265,7 +211,7 @@ TEST(OOPHighlighter, LoadedGivesEveryKeywordWithoutALookOfItsOwnItsGroups) {
     look.SetForeground(clBlack);
     h.SetKeywordsOOP(look);  // while loading, nothing follows yet
     EXPECT_EQ(h.Keywords().Key(0).BasicPart.Foregnd, -1);
-    ReadModFormats(h, IntegerList({4, 2, 1, 1, 0, clNone, RGB(0, 64, 128), 251, 0, 0, 9, 0, -1, -1}));
+    test::ReadModFormats(h, test::IntegerList({4, 2, 1, 1, 0, clNone, RGB(0, 64, 128), 251, 0, 0, 9, 0, -1, -1}));
     THighlightInfo directives = h.Directives();
     directives.SetBackground(clGreen);
     h.SetDirectives(directives);

@@ -14,6 +14,8 @@ import re
 import sys
 from html import parser as hp
 
+import oracle_output
+
 _commentclose = re.compile(r'--\s*>')
 
 
@@ -91,25 +93,13 @@ class Classes(hp.HTMLParser):
 
 
 def main():
-    with open(sys.argv[1], encoding='utf-8') as names:
-        for name in names.read().split('\n'):
-            if not name:
-                continue
-            with open(name, 'rb') as f:
-                text = f.read().decode('latin-1')
-            classes = Classes(text)
-            classes.feed(text)
-            classes.close()
-            print('FILE ' + name)
-            line = []
-            for ch, kind in zip(text, classes.out):
-                if ch == '\n':
-                    print(''.join(line))
-                    line = []
-                elif ch != '\r':
-                    line.append(kind)
-            print(''.join(line))
-            print('END')
+    for name in oracle_output.file_names(sys.argv[1]):
+        with open(name, 'rb') as f:
+            text = f.read().decode('latin-1')
+        classes = Classes(text)
+        classes.feed(text)
+        classes.close()
+        oracle_output.write(name, text, classes.out)
 
 
 main()

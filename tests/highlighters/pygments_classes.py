@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
-# What Pygments' Delphi lexer (an independent tokenizer, used only by the tests) makes of Pascal
-# files: one line of classes per line of each file, one character per byte: '.' code, 'c'
-# comment, 'd' compiler directive, 's' string or character code.
-# Usage: pygments_classes.py LISTFILE   (one file name a line); prints "FILE name", the lines, "END".
+# What one of Pygments' lexers (independent tokenizers, used only by the tests) makes of files:
+# one line of classes per line of each file, one character per byte: '.' code, 'c' comment,
+# 'd' compiler directive (Delphi), 's' string or character code (SQL: quoted names too).
+# Usage: pygments_classes.py delphi|sql LISTFILE   (one file name a line); prints "FILE name",
+# the lines, "END" for each file.
 import sys
 
+import oracle_output
 from pygments.lexers.pascal import DelphiLexer
+from pygments.lexers.sql import SqlLexer
 from pygments.token import Comment, String
 
+LEXERS = {'delphi': DelphiLexer, 'sql': SqlLexer}
 
-def classes(text):
+
+def classes(lexer, text):
     out = ['.'] * len(text)
-    for start, token, value in DelphiLexer().get_tokens_unprocessed(text):
+    for start, token, value in lexer.get_tokens_unprocessed(text):
         if token in Comment:
-            # The lexer's own test for a directive looks at the brace, not the dollar after it.
+            # The Delphi lexer's own test for a directive looks at the brace, not the dollar
+            # after it.
             kind = 'd' if token in Comment.Preproc or value.startswith('{$') else 'c'
         elif token in String:
             kind = 's'
@@ -25,23 +31,11 @@ def classes(text):
 
 
 def main():
-    with open(sys.argv[1], encoding='utf-8') as names:
-        for name in names.read().split('\n'):
-            if not name:
-                continue
-            with open(name, 'rb') as f:
-                text = f.read().decode('latin-1')
-            kinds = classes(text)
-            print('FILE ' + name)
-            line = []
-            for ch, kind in zip(text, kinds):
-                if ch == '\n':
-                    print(''.join(line))
-                    line = []
-                elif ch != '\r':
-                    line.append(kind)
-            print(''.join(line))
-            print('END')
+    lexer = LEXERS[sys.argv[1]]()
+    for name in oracle_output.file_names(sys.argv[2]):
+        with open(name, 'rb') as f:
+            text = f.read().decode('latin-1')
+        oracle_output.write(name, text, classes(lexer, text))
 
 
 main()
