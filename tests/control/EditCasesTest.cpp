@@ -100,7 +100,14 @@ TEST(EditCases, AnEndBetweenCrAndLfTakesTheWholeBreak) {
         auto pad = PadWith(u"ab\r\ncd");
         pad->SetSelStart(c.Start);
         pad->SetSelLength(c.Stop - c.Start);
+        // Within a batch of changes nothing is laid out between them: the caret after the edit
+        // must read the records the edit left, also those the style's ends got.
+        pad->BeginUpdate();
         pad->SetSelText(c.Typed);
+        TKestoNavigator fresh(pad.get());
+        fresh.SetPos(pad->CurrentPosNav().Pos());
+        EXPECT_EQ(pad->CurrentPosNav().DynNb(), fresh.DynNb()) << what;
+        pad->EndUpdate();
         EXPECT_EQ(ToUtf8(pad->Text()), ToUtf8(c.Result)) << what;
         EXPECT_EQ(pad->SelStart(), c.Caret) << what;
         EXPECT_EQ(pad->SelLength(), 0) << what;
@@ -202,7 +209,14 @@ TEST(EditCases, NewTextInAFixedStyle) {
         pad->OnParse = [&](TComponent*, std::int32_t, std::int32_t) { parsed = true; };
         pad->SetSelStart(c.Start);
         pad->SetSelLength(c.Stop - c.Start);
+        // Within a batch of changes nothing is laid out between them: the caret after the edit
+        // must read the records the edit left, also those the style's ends got.
+        pad->BeginUpdate();
         pad->SetSelText(c.Typed);
+        TKestoNavigator fresh(pad.get());
+        fresh.SetPos(pad->CurrentPosNav().Pos());
+        EXPECT_EQ(pad->CurrentPosNav().DynNb(), fresh.DynNb()) << what;
+        pad->EndUpdate();
         EXPECT_EQ(ToUtf8(pad->Text()), ToUtf8(c.Result)) << what;
         EXPECT_EQ(BoldMask(*pad), c.Mask) << what;
         EXPECT_EQ(parsed, c.Parsed) << what;
