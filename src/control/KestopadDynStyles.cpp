@@ -92,8 +92,10 @@ TRangeEnd RangeEnd(TKestoNavigator& Nav, bool After) {
         if (!After && (keyword || at - began < rec.StartKlen)) return {TRangeEnd::FixedRest, FixedCopy(rec), at - began};
         if (After && ends >= 0 && (keyword || ends - at < rec.StopKLen)) return {TRangeEnd::FixedRest, FixedCopy(rec), ends - at};
     }
-    if (!After || (parsed && began == at && IsKeywordRecord(left))) return {};
-    TRangeEnd end{TRangeEnd::Record, parsed && began == at ? left : rec, 0};
+    // A record at the range's end that opens no key (a section going on) is found by no parse.
+    const bool keyAtEnd = parsed && began == at && rec.StartKlen > 0;
+    if (!After || (keyAtEnd && IsKeywordRecord(left))) return {};
+    TRangeEnd end{TRangeEnd::Record, keyAtEnd ? left : rec, 0};
     end.Rec.CollpsState.Exclude(kpdCollapsed);
     end.Rec.StartKlen = 0;
     return end;

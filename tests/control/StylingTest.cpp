@@ -245,6 +245,21 @@ TEST(Styling, ARangePutBackOverItselfKeepsTheLook) {
             EXPECT_NO_THROW(pad->CheckIntegrity());
         }
     }
+    // Fixed text put in over a section's start leaves the section going on after it from a
+    // record that opens no key: put back over itself, that text still ends where it goes on.
+    {
+        auto fixed = test::MakePad(400);
+        test::LoadText(*fixed, u"fixed!");
+        fixed->SetDynStyle(0, 6, {fsBold}, false, 4, 0, clNone, clNone, false);
+        auto pad = test::MakePad(400);
+        test::UsePascalHighlighting(*pad);
+        test::LoadText(*pad, u"x { abc } begin end");
+        pad->SetDynText(0, 6, fixed->DynText(0, 6));
+        const std::vector<TLook> before = Looks(*pad, 0, pad->CharCount());
+        pad->SetDynText(0, 6, pad->DynText(0, 6));
+        EXPECT_EQ(Looks(*pad, 0, pad->CharCount()), before);
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+    }
     // Anywhere in a highlighted text with a fixed style of its own.
     std::mt19937 random(1912);
     for (int round = 0; round < 200; ++round) {
