@@ -2,6 +2,8 @@
 // range copied out with its attributes and put back.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
@@ -134,6 +136,25 @@ std::vector<TImportedSlot> ReadSlots(const std::u16string& DText, std::size_t& T
     return slots;
 }
 
+// Turns the slots' positions in Text into offsets in the text as the store keeps it: every
+// break, whatever its form (CR LF, LF CR, a lone CR or LF), becomes a CR LF there, a position
+// between the two units of a break goes to its start, and the text ends at a zero unit.
+void ToStoredOffsets(std::u16string_view Text, std::vector<TImportedSlot>& Slots) {
+    const auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+    std::size_t i = 0;
+    std::int32_t stored = 0;
+    for (TImportedSlot& slot : Slots) {
+        const auto target = static_cast<std::size_t>(slot.Position);
+        while (i < target && i < Text.size() && Text[i] != 0) {
+            const bool pair = isBreak(Text[i]) && i + 1 < Text.size() && isBreak(Text[i + 1]) && Text[i + 1] != Text[i];
+            if (pair && i + 1 == target) break;
+            stored += isBreak(Text[i]) ? 2 : 1;
+            i += pair ? 2 : 1;
+        }
+        slot.Position = stored;
+    }
+}
+
 }  // namespace
 
 void TKestopad::SetDynStyle(TKestoNavigator& Start, TKestoNavigator& Stop, TFontStyles Style, bool ContentDependant,
@@ -209,13 +230,18 @@ void TKestopad::TextWithAttributesRange(std::int32_t& Start, std::int32_t& Stop)
     Start = Clamp(Start, 0, CharCount());
     Stop = Clamp(Stop, 0, CharCount());
     // Ends between a CR and its LF take the whole break: half a break would come back as a
-    // whole one and shift every attribute after it.
+    // whole one and shift every attribute after it. An empty range stays empty, before the CR,
+    // as for an edit.
     const auto insideBreak = [&](std::int32_t Pos) {
         ftmpnav1->SetPos(Pos);
         return ftmpnav1->ParOffset() > ParGetLength(ftmpnav1->Par());
     };
+    const bool empty = Start == Stop;
     if (insideBreak(Start)) --Start;
-    if (insideBreak(Stop)) ++Stop;
+    if (empty)
+        Stop = Start;
+    else if (insideBreak(Stop))
+        ++Stop;
 }
 
 std::u16string TKestopad::DynText(std::int32_t Start, std::int32_t Stop) {
@@ -250,7 +276,7 @@ std::u16string TKestopad::DynText(std::int32_t Start, std::int32_t Stop) {
 void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16string& DText) {
     if (DText.empty()) return;
     std::size_t textStart = 0;
-    const std::vector<TImportedSlot> slots = ReadSlots(DText, textStart);
+    std::vector<TImportedSlot> slots = ReadSlots(DText, textStart);
     const std::u16string text = DText.substr(textStart);
     const auto alive = fAlive;
 
@@ -290,10 +316,16 @@ void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16
                 ftmpnav1->AddDyn(after.Rec);
             }
         }
-        for (const TImportedSlot& slot : slots) {
-            fSelStart->SetPos(std::min(p + slot.Position, end));
+        // Each slot's attribute runs up to the next slot's place: one whose run is empty (the
+        // next stands at its place, or it lies past what went in) has nothing to lay.
+        ToStoredOffsets(text, slots);
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            const std::int32_t from = std::min(p + slots[k].Position, end);
+            const std::int32_t to = k + 1 < slots.size() ? std::min(p + slots[k + 1].Position, end) : end;
+            if (from >= to) continue;
+            fSelStart->SetPos(from);
             fSelStop->SetPos(end);
-            ApplyDynRange(*fParagraphs, *fSelStart, *fSelStop, slot.Rec, slot.Rec.IsActive(), false);
+            ApplyDynRange(*fParagraphs, *fSelStart, *fSelStop, slots[k].Rec, slots[k].Rec.IsActive(), false);
         }
         if (before.Keep == TRangeEnd::FixedRest) {
             fSelStart->SetPos(p - before.Length);

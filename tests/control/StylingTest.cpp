@@ -302,6 +302,90 @@ TEST(Styling, ImportedAttributesAreFixedOnesAndNothingMore) {
     EXPECT_EQ(r.Context, 5);
 }
 
+// Text with attributes written by hand: each slot a record and its position in the text.
+std::u16string WithAttributes(const std::vector<std::pair<DynInfoRec, std::int32_t>>& slots, const std::u16string& text) {
+    std::u16string d(4 + 62 * slots.size(), u'\0');
+    auto* bytes = reinterpret_cast<unsigned char*>(d.data());
+    const auto putInt32 = [&](std::size_t at, std::int32_t v) {
+        for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> (8 * i));
+    };
+    putInt32(0, static_cast<std::int32_t>(slots.size()));
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        const TDynInfoImage image = WriteDynInfoImage(slots[k].first);
+        std::copy(image.begin(), image.end(), bytes + 8 + 124 * k);
+        putInt32(8 + 124 * k + 116, slots[k].second);
+    }
+    return d + text;
+}
+
+DynInfoRec FixedBold() {
+    DynInfoRec rec;
+    rec.DynStyle = kDynActive | 1;
+    rec.Level = -1;
+    return rec;
+}
+
+// Records stay inside their paragraphs whatever the import's ends and breaks: an empty range
+// between a CR and its LF puts the text before the CR, every form of break in the text becomes
+// a CR LF with the attributes after it where they belong, an attribute between the two units
+// of a break starts with the break, and of slots at one place the last one holds.
+TEST(Styling, ImportsNextToBreaksStayInTheirParagraphs) {
+    const auto expectSound = [](TKestopad& pad, const std::string& what) {
+        EXPECT_NO_THROW(pad.CheckIntegrity()) << what;
+        EXPECT_STORE_OK(pad.IParList()) << what;
+    };
+    {
+        auto pad = test::MakePad(400);
+        test::LoadText(*pad, u"ab\r\ncd");
+        EXPECT_TRUE(pad->DynText(3, 3).empty());
+        pad->SetDynText(3, 3, WithAttributes({{FixedBold(), 0}}, u"XY"));
+        EXPECT_EQ(ToUtf8(pad->Text()), "abXY\r\ncd");
+        const std::vector<TLook> looks = Looks(*pad, 0, pad->CharCount());
+        for (std::size_t i = 0; i < looks.size(); ++i) EXPECT_EQ(looks[i].Active, i == 2 || i == 3) << i;
+        expectSound(*pad, "between CR and LF");
+    }
+    struct TCase {
+        const char* what;
+        std::u16string text;
+        std::int32_t boldAt;  // in the text as given
+        std::int32_t storedBoldFrom;
+    };
+    const TCase cases[] = {
+        {"after a lone LF", u"a\nbc", 2, 3},
+        {"after a lone CR", u"a\rbc", 2, 3},
+        {"after LF CR", u"a\n\rbc", 3, 3},
+        {"after CR LF", u"a\r\nbc", 3, 3},
+        {"between CR and LF", u"a\r\nbc", 2, 1},
+        {"after CR LF and a lone LF", u"a\r\n\nbc", 4, 5},
+    };
+    for (const TCase& c : cases) {
+        const std::string what = c.what;
+        auto pad = test::MakePad(400);
+        test::LoadText(*pad, u"[]");
+        pad->SetDynText(1, 1, WithAttributes({{NullDyn, 0}, {FixedBold(), c.boldAt}}, c.text));
+        expectSound(*pad, what);
+        // The new text, without the brackets around it.
+        const std::vector<TLook> looks = Looks(*pad, 1, pad->CharCount() - 1);
+        for (std::size_t i = 0; i < looks.size(); ++i)
+            EXPECT_EQ(looks[i].Active, static_cast<std::int32_t>(i) >= c.storedBoldFrom) << what << " at " << i;
+        pad->Undo();
+        EXPECT_EQ(ToUtf8(pad->Text()), "[]") << what;
+        expectSound(*pad, what + ", undone");
+    }
+    {
+        // Bold laid over nothing, then plain: the text takes the comment it stands in.
+        auto pad = test::MakePad(400);
+        test::UsePascalHighlighting(*pad);
+        test::LoadText(*pad, u"// ab\r\n// cd");
+        pad->SetDynText(4, 10, WithAttributes({{FixedBold(), 0}, {NullDyn, 0}}, u"N"));
+        const std::vector<TLook> looks = Looks(*pad, 0, pad->CharCount());
+        EXPECT_EQ(looks, std::vector<TLook>(looks.size(), looks[0]));
+        pad->SetDynText(4, 5, pad->DynText(4, 5));
+        EXPECT_EQ(Looks(*pad, 0, pad->CharCount()), looks);
+        expectSound(*pad, "slots at one place");
+    }
+}
+
 TEST(Styling, DamagedTextWithAttributesIsRefused) {
     auto from = HighlightedPad();
     const std::u16string good = from->DynText(5, 60);

@@ -38,14 +38,6 @@ bool InsideBreak(const std::u16string& Text, std::int32_t Pos) {
            Text[static_cast<std::size_t>(Pos)] == u'\n';
 }
 
-// The text part of a text with attributes: after the slot count and its slots.
-std::u16string ImportedText(const std::u16string& DText) {
-    if (DText.size() < 2) return {};
-    const std::uint32_t slots = DText[0] | (std::uint32_t{DText[1]} << 16);
-    const std::uint64_t textAt = 4 + 62 * std::uint64_t{slots};
-    return textAt <= DText.size() ? DText.substr(textAt) : std::u16string();
-}
-
 }  // namespace
 }  // namespace kesto::fuzz
 
@@ -61,12 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::vector<test::TLook> looksBefore = test::Looks(*pad, 0, length);
     std::int32_t a = static_cast<std::int32_t>(choices.Below(static_cast<std::uint32_t>(length) + 2));
     std::int32_t b = static_cast<std::int32_t>(choices.Below(static_cast<std::uint32_t>(length) + 2));
-    // Until the import places its records right next to breaks (an end of the range, or an
-    // attribute, between a CR and its LF), imports that reach a break are left out.
-    if (!Checking("imports-across-breaks")) {
-        if (InsideBreak(before, a) || InsideBreak(before, b) || ImportedText(damaged).find_first_of(u"\r\n") != std::u16string::npos)
-            return 0;
-    }
     try {
         pad->SetDynText(a, b, damaged);
     } catch (const EKestopadError& e) {
