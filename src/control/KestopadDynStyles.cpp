@@ -7,6 +7,7 @@
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
+#include "formatting/PassSupport.h"
 #include "formatting/Parsing.h"
 #include "platform/Numbers.h"
 #include "textstore/DynRange.h"
@@ -69,7 +70,7 @@ bool SameAttribute(const DynInfoRec& A, const DynInfoRec& B) {
 // part outside as fixed text. After the range any other attribute the edit dropped goes back
 // as it was, a section's record too, from which the section's stop is found; where a parsed
 // key starts just at the range's end, what was in force before it goes back, and parsing
-// finds the key again.
+// finds the key again (from the record under fixed text there, which parsing passes over).
 struct TRangeEnd {
     enum { Nothing, Record, FixedRest } Keep = Nothing;
     DynInfoRec Rec;
@@ -77,9 +78,10 @@ struct TRangeEnd {
 };
 
 // The end at Nav, standing at the range's stop (After) or start.
-TRangeEnd RangeEnd(TKestoNavigator& Nav, bool After) {
+TRangeEnd RangeEnd(TParagraphsList& List, TKestoNavigator& Nav, bool After) {
     Nav.ForgetIndexes();  // left of the records at its place
     const DynInfoRec left = Nav.DynAttr();
+    const std::int32_t leftIndex = Nav.DynNb();
     Nav.RightOfDyn();
     const DynInfoRec rec = Nav.DynAttr();
     const ParInfo* par = Nav.Par();
@@ -97,7 +99,8 @@ TRangeEnd RangeEnd(TKestoNavigator& Nav, bool After) {
     // A record at the range's end that opens no key (a section going on) is found by no parse.
     const bool keyAtEnd = parsed && began == at && rec.StartKlen > 0;
     if (!After || (keyAtEnd && IsKeywordRecord(left))) return {};
-    TRangeEnd end{TRangeEnd::Record, keyAtEnd ? left : rec, 0};
+    const DynInfoRec& beforeKey = IsFixedRecord(left) ? OutsideRecord(List, Nav.ParNumber(), leftIndex, kKeyLevels) : left;
+    TRangeEnd end{TRangeEnd::Record, keyAtEnd ? beforeKey : rec, 0};
     end.Rec.CollpsState.Exclude(kpdCollapsed);
     end.Rec.StartKlen = 0;
     return end;
@@ -291,9 +294,9 @@ void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16
         SetSelLength(Stop - Start);
         const std::int32_t p = fSelStart->Pos();
         ftmpnav1->Assign(*fSelStart);
-        const TRangeEnd before = RangeEnd(*ftmpnav1, false);
+        const TRangeEnd before = RangeEnd(*fParagraphs, *ftmpnav1, false);
         ftmpnav1->Assign(*fSelStop);
-        const TRangeEnd after = RangeEnd(*ftmpnav1, true);
+        const TRangeEnd after = RangeEnd(*fParagraphs, *ftmpnav1, true);
         {
             // The text goes in exactly as given, so that the attributes line up with it.
             const TRestored<bool> exact(fInsertExactly, true, fAlive);

@@ -223,6 +223,7 @@ TEST(Styling, ARangePutBackOverItselfKeepsTheLook) {
         const char* what;
         std::u16string text;
         std::int32_t start, stop;
+        std::int32_t boldTo = 0;  // a fixed bold style from the start up to here
     };
     const std::vector<TCase> cases = {
         {"ending inside a section", u"x { abc } begin end", 0, 6},
@@ -230,12 +231,14 @@ TEST(Styling, ARangePutBackOverItselfKeepsTheLook) {
         {"ending inside a section over paragraphs", u"x { ab\r\ncd } begin\r\nend", 0, 6},
         {"ending inside a keyword", u"x begin end", 0, 4},
         {"from inside a section past its end", u"x { abc } begin end", 5, 12},
+        {"fixed text ending where a section opens", u"x { abc } begin end", 0, 2, 2},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
         auto pad = test::MakePad(400);
         test::UsePascalHighlighting(*pad);
         test::LoadText(*pad, c.text);
+        if (c.boldTo > 0) pad->SetDynStyle(0, c.boldTo, {fsBold}, false, 0, 0, clNone, clNone, false);
         const std::vector<TLook> before = Looks(*pad, 0, pad->CharCount());
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
