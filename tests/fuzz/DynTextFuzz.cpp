@@ -62,10 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         return 0;
     }
     RequireConsistent(*pad, "after SetDynText");
-    // The range replaced: an end inside a CR LF takes the whole break.
+    // The range replaced: an end inside a CR LF takes the whole break, and an empty range
+    // stays empty, before the CR.
     std::int32_t start = Clamp(std::min(a, b), 0, length), stop = Clamp(std::max(a, b), 0, length);
+    const bool empty = start == stop;
     if (InsideBreak(before, start)) --start;
-    if (InsideBreak(before, stop)) stop = stop > start + 1 ? stop + 1 : start;
+    if (empty)
+        stop = start;
+    else if (InsideBreak(before, stop))
+        ++stop;
     const std::u16string after = pad->Text();
     const auto inserted = static_cast<std::int32_t>(after.size()) - (length - (stop - start));
     Require(inserted >= 0 && after.substr(0, static_cast<std::size_t>(start)) == before.substr(0, static_cast<std::size_t>(start)) &&
