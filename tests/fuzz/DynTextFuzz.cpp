@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 #include "platform/Numbers.h"
 #include "support/PadFixture.h"
+#include "support/ParseAgreement.h"
 
 namespace kesto::fuzz {
 namespace {
@@ -80,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     // What the control gives for the new text, put back over it, changes nothing.
     if (inserted > 0 && Checking("own-text-with-attributes-puts-back-the-look")) {
+        // The looks painting shows: what the edits left to parse is parsed first.
+        test::ParsePending(*pad);
         const std::vector<test::TLook> looks = test::Looks(*pad, 0, static_cast<std::int32_t>(after.size()));
         const std::u16string own = pad->DynText(start, start + inserted);
         try {
@@ -89,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         }
         RequireConsistent(*pad, "after putting back its own text with attributes");
         Require(pad->Text() == after, "own-text-with-attributes-puts-back-the-look", [&] { return "the text changed to " + Shown(pad->Text()); });
+        test::ParsePending(*pad);
         const std::vector<test::TLook> again = test::Looks(*pad, 0, static_cast<std::int32_t>(after.size()));
         Require(again == looks, "own-text-with-attributes-puts-back-the-look", [&] {
             const auto at = std::mismatch(looks.begin(), looks.end(), again.begin()).first - looks.begin();
