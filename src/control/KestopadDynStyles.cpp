@@ -7,7 +7,6 @@
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
-#include "formatting/PassSupport.h"
 #include "formatting/Parsing.h"
 #include "platform/Numbers.h"
 #include "textstore/DynRange.h"
@@ -70,18 +69,21 @@ bool SameAttribute(const DynInfoRec& A, const DynInfoRec& B) {
 // part outside as fixed text. After the range any other attribute the edit dropped goes back
 // as it was, a section's record too, from which the section's stop is found; where a parsed
 // key starts just at the range's end, what was in force before it goes back, and parsing
-// finds the key again (from the record under fixed text there, which parsing passes over).
+// finds the key again.
 struct TRangeEnd {
     enum { Nothing, Record, FixedRest } Keep = Nothing;
     DynInfoRec Rec;
     std::int32_t Length = 0;  // a fixed rest's, outside the range
+    // The record of a parsed key starting at the range's end, kept instead of Rec where the new
+    // text ends in fixed text: parsing passes over the records there and would not find it.
+    bool KeyFollows = false;
+    DynInfoRec Key;
 };
 
 // The end at Nav, standing at the range's stop (After) or start.
-TRangeEnd RangeEnd(TParagraphsList& List, TKestoNavigator& Nav, bool After) {
+TRangeEnd RangeEnd(TKestoNavigator& Nav, bool After) {
     Nav.ForgetIndexes();  // left of the records at its place
     const DynInfoRec left = Nav.DynAttr();
-    const std::int32_t leftIndex = Nav.DynNb();
     Nav.RightOfDyn();
     const DynInfoRec rec = Nav.DynAttr();
     const ParInfo* par = Nav.Par();
@@ -99,10 +101,10 @@ TRangeEnd RangeEnd(TParagraphsList& List, TKestoNavigator& Nav, bool After) {
     // A record at the range's end that opens no key (a section going on) is found by no parse.
     const bool keyAtEnd = parsed && began == at && rec.StartKlen > 0;
     if (!After || (keyAtEnd && IsKeywordRecord(left))) return {};
-    const DynInfoRec& beforeKey = IsFixedRecord(left) ? OutsideRecord(List, Nav.ParNumber(), leftIndex, kKeyLevels) : left;
-    TRangeEnd end{TRangeEnd::Record, keyAtEnd ? beforeKey : rec, 0};
+    TRangeEnd end{TRangeEnd::Record, keyAtEnd ? left : rec, 0, keyAtEnd, rec};
     end.Rec.CollpsState.Exclude(kpdCollapsed);
     end.Rec.StartKlen = 0;
+    end.Key.CollpsState.Exclude(kpdCollapsed);
     return end;
 }
 
@@ -294,9 +296,9 @@ void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16
         SetSelLength(Stop - Start);
         const std::int32_t p = fSelStart->Pos();
         ftmpnav1->Assign(*fSelStart);
-        const TRangeEnd before = RangeEnd(*fParagraphs, *ftmpnav1, false);
+        const TRangeEnd before = RangeEnd(*ftmpnav1, false);
         ftmpnav1->Assign(*fSelStop);
-        const TRangeEnd after = RangeEnd(*fParagraphs, *ftmpnav1, true);
+        const TRangeEnd after = RangeEnd(*ftmpnav1, true);
         {
             // The text goes in exactly as given, so that the attributes line up with it.
             const TRestored<bool> exact(fInsertExactly, true, fAlive);
@@ -307,26 +309,31 @@ void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16
         if (!*alive) return;
         // A handler may have put in other text: no attribute reaches past what went in.
         const std::int32_t end = fSelStop->Pos();
-        // The text after it keeps its attribute: put back where the edit dropped it, it is
-        // what each slot's range restores at its end.
-        ftmpnav1->Assign(*fSelStop);
-        ftmpnav1->RightOfDyn();
-        if (end < CharCount() && !SameAttribute(ftmpnav1->DynAttr(), after.Rec)) {
-            if (after.Keep == TRangeEnd::FixedRest) {
-                ftmpnav2->SetPos(end + after.Length);
-                ApplyDynRange(*fParagraphs, *ftmpnav1, *ftmpnav2, after.Rec, true, false);
-            } else if (after.Keep == TRangeEnd::Record) {
-                ftmpnav1->AddDyn(after.Rec);
-            }
-        }
         // Each slot's attribute runs up to the next slot's place: one whose run is empty (the
         // next stands at its place, or it lies past what went in) has nothing to lay.
         ToStoredOffsets(text, slots);
+        const auto runFrom = [&](std::size_t k) { return k < slots.size() ? std::min(p + slots[k].Position, end) : end; };
+        const TImportedSlot* lastLaid = nullptr;
+        for (std::size_t k = 0; k < slots.size(); ++k)
+            if (runFrom(k) < runFrom(k + 1)) lastLaid = &slots[k];
+        ftmpnav1->Assign(*fSelStop);
+        ftmpnav1->ForgetIndexes();
+        const bool endsFixed = lastLaid != nullptr ? lastLaid->Rec.IsActive() : IsFixedRecord(ftmpnav1->DynAttr());
+        const DynInfoRec& afterRec = after.KeyFollows && endsFixed ? after.Key : after.Rec;
+        // The text after it keeps its attribute: put back where the edit dropped it, it is
+        // what each slot's range restores at its end.
+        ftmpnav1->RightOfDyn();
+        if (end < CharCount() && !SameAttribute(ftmpnav1->DynAttr(), afterRec)) {
+            if (after.Keep == TRangeEnd::FixedRest) {
+                ftmpnav2->SetPos(end + after.Length);
+                ApplyDynRange(*fParagraphs, *ftmpnav1, *ftmpnav2, afterRec, true, false);
+            } else if (after.Keep == TRangeEnd::Record) {
+                ftmpnav1->AddDyn(afterRec);
+            }
+        }
         for (std::size_t k = 0; k < slots.size(); ++k) {
-            const std::int32_t from = std::min(p + slots[k].Position, end);
-            const std::int32_t to = k + 1 < slots.size() ? std::min(p + slots[k + 1].Position, end) : end;
-            if (from >= to) continue;
-            fSelStart->SetPos(from);
+            if (runFrom(k) >= runFrom(k + 1)) continue;
+            fSelStart->SetPos(runFrom(k));
             fSelStop->SetPos(end);
             ApplyDynRange(*fParagraphs, *fSelStart, *fSelStop, slots[k].Rec, slots[k].Rec.IsActive(), false);
         }

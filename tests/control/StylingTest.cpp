@@ -249,17 +249,23 @@ TEST(Styling, ARangePutBackOverItselfKeepsTheLook) {
         }
     }
     // Fixed text put in over a section's start leaves the section going on after it from a
-    // record that opens no key: put back over itself, that text still ends where it goes on.
-    {
+    // record that opens no key; put in over its stop, a key just after it opens from the fixed
+    // text. Put back over itself, that text still ends where the section goes on or the key opens.
+    const TCase overFixed[] = {
+        {"fixed text over a section's start", u"x { abc } begin end", 0, 6},
+        {"fixed text over a section's stop, a key after it", u"{ a }\r\n's'", 4, 7},
+    };
+    for (const TCase& c : overFixed) {
+        SCOPED_TRACE(c.what);
         auto fixed = test::MakePad(400);
         test::LoadText(*fixed, u"fixed!");
         fixed->SetDynStyle(0, 6, {fsBold}, false, 4, 0, clNone, clNone, false);
         auto pad = test::MakePad(400);
         test::UsePascalHighlighting(*pad);
-        test::LoadText(*pad, u"x { abc } begin end");
-        pad->SetDynText(0, 6, fixed->DynText(0, 6));
+        test::LoadText(*pad, c.text);
+        pad->SetDynText(c.start, c.stop, fixed->DynText(0, 6));
         const std::vector<TLook> before = Looks(*pad, 0, pad->CharCount());
-        pad->SetDynText(0, 6, pad->DynText(0, 6));
+        pad->SetDynText(c.start, c.start + 6, pad->DynText(c.start, c.start + 6));
         EXPECT_EQ(Looks(*pad, 0, pad->CharCount()), before);
         EXPECT_NO_THROW(pad->CheckIntegrity());
     }
