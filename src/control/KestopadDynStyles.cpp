@@ -331,11 +331,21 @@ void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16
                 ftmpnav1->AddDyn(afterRec);
             }
         }
+        bool parsedText = false;
         for (std::size_t k = 0; k < slots.size(); ++k) {
             if (runFrom(k) >= runFrom(k + 1)) continue;
             fSelStart->SetPos(runFrom(k));
             fSelStop->SetPos(end);
             ApplyDynRange(*fParagraphs, *fSelStart, *fSelStop, slots[k].Rec, slots[k].Rec.IsActive(), false);
+            parsedText = parsedText || !slots[k].Rec.IsActive();
+        }
+        // Text without a fixed attribute is parsed, also where the edit went into fixed text,
+        // which asks for no parse.
+        if (parsedText) {
+            for (std::int32_t par = fSelStart->ParNumber(); par <= fSelStop->ParNumber(); ++par) {
+                ParInfo* info = fParagraphs->ParPtr(par);
+                info->ParState = info->ParState - TParStates{kppSSDone, kppKeywDone};
+            }
         }
         if (before.Keep == TRangeEnd::FixedRest) {
             fSelStart->SetPos(p - before.Length);

@@ -334,6 +334,24 @@ DynInfoRec FixedBold() {
     return rec;
 }
 
+// Text put back without an attribute is parsed like typed text, also inside a fixed style,
+// where typing takes the style on and asks for no parse.
+TEST(Styling, TextPutBackWithoutAttributesIsParsed) {
+    auto comment = test::MakePad(400);
+    test::UsePascalHighlighting(*comment);
+    test::LoadText(*comment, u"{x}");
+    for (const bool inFixed : {false, true}) {
+        SCOPED_TRACE(inFixed ? "inside a fixed style" : "in plain text");
+        auto pad = test::MakePad(400);
+        test::UsePascalHighlighting(*pad);
+        test::LoadText(*pad, u"abcdef");
+        if (inFixed) pad->SetDynStyle(0, 6, {fsBold}, false, 0, 0, clNone, clNone, false);
+        pad->SetDynText(2, 2, WithAttributes({{NullDyn, 0}}, u"{x}"));
+        EXPECT_EQ(Looks(*pad, 2, 5), Looks(*comment, 0, 3));
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+    }
+}
+
 // Records stay inside their paragraphs whatever the import's ends and breaks: an empty range
 // between a CR and its LF puts the text before the CR, every form of break in the text becomes
 // a CR LF with the attributes after it where they belong, an attribute between the two units
