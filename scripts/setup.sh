@@ -20,8 +20,8 @@ packages=(
   # test tools only: the fuzz targets' compiler, libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
   # test tools only: Pygments' Delphi lexer is the independent tokenizer the Pascal highlighter
-  # is compared with
-  python3-pygments
+  # is compared with, Python's own html.parser the one the HTML highlighter is compared with
+  python3 python3-pygments
 )
 
 missing=()

@@ -10,7 +10,9 @@
 #include "app/DocumentFile.h"
 #include "app/RecoveryWriter.h"
 #include "control/Kestopad.h"
+#include "highlighters/HtmlHighlighter.h"
 #include "highlighters/OOPHighlighter.h"
+#include "highlighters/URLHighlighter.h"
 #include "platform/ErrorHandler.h"
 
 class QAbstractButton;
@@ -62,6 +64,8 @@ public:
     // code or plain text.
     static std::string LanguageFromExtension(const std::string& Ext, bool& SourceCode, bool& TxtFile);
     TOOPHighlighter& OOPHighlighter1() { return *fOOPHighlighter1; }
+    THtmlHighlighter& HtmlHighlighter1() { return *fHtmlHighlighter1; }
+    TURLHighlighter& URLHighlighter1() { return *fURLHighlighter1; }
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -171,7 +175,7 @@ private:
 
     // Language selection (the syntax file).
     void SetupHighlighters();
-    // Links what the syntax choice says and formats the text anew.
+    // Links what the syntax choice and "Internet urls" say and formats the text anew.
     void SyntaxClick();
     // The syntax choice follows the extension of the file being edited.
     void SelectLanguageOf(const std::string& FileName);
@@ -185,7 +189,9 @@ private:
     std::unique_ptr<TKestopad> fKestopad1;  // goes before the window deletes its widgets
     // An error no command took is shown in a message box while the window stands.
     TScopedErrorHandler fErrorMessages;
-    std::unique_ptr<TOOPHighlighter> fOOPHighlighter1;  // the "Delphi" choice
+    std::unique_ptr<TURLHighlighter> fURLHighlighter1;    // "Internet urls"
+    std::unique_ptr<TOOPHighlighter> fOOPHighlighter1;    // the "Delphi" choice
+    std::unique_ptr<THtmlHighlighter> fHtmlHighlighter1;  // the "Html" choice
     TRecoveryWriter fRecoveryWriter{*fKestopad1};  // goes before the control
     std::unique_ptr<TRecoverySlot> fRecoverySlot;  // the window's recovery file, once it has one
     QTimer* fRecoveryDelay = nullptr;              // runs from a change to the next copy

@@ -21,6 +21,12 @@ void SetLook(THighlightInfo& Group, TFontStyles Style, TColor Background, TColor
     Group.SetForeground(Foreground);
 }
 
+// An address's look: with the hand pointer over it.
+void SetAddressLook(THighlightInfo& Group, TFontStyles Style, TColor Background, TColor Foreground) {
+    SetLook(Group, Style, Background, Foreground);
+    Group.Cursor = crHandPoint;
+}
+
 // Keywords that look different from their group, as the window's design stores them: index,
 // options, style, context, cursor, background, foreground.
 void ReadDesignModFormats(TOOPHighlighter& Highlighter) {
@@ -46,6 +52,19 @@ void ReadDesignModFormats(TOOPHighlighter& Highlighter) {
 void TFrmMain::SetupHighlighters() {
     // As the window's design is read: the groups' looks and the keywords' own, then Loaded
     // gives every other keyword the look of its group.
+    fURLHighlighter1 = std::make_unique<TURLHighlighter>();
+    TURLHighlighter& urls = *fURLHighlighter1;
+    urls.SetComponentState({csLoading});
+    urls.SetBaseContext(1024);
+    urls.SetLaunchURLs(true);
+    urls.SetDblClickLaunch(false);
+    SetAddressLook(urls.WebURL(), {fsUnderline}, -1, clBlue);
+    SetAddressLook(urls.EmailURL(), {fsUnderline}, -1, clGreen);
+    SetAddressLook(urls.NNTP_URL(), {fsUnderline}, -1, clRed);
+    SetAddressLook(urls.FileURL(), {fsUnderline}, -1, clFuchsia);
+    SetAddressLook(urls.OtherURL(), {fsItalic}, clInfoBk, clSilver);
+    urls.Loaded();
+
     fOOPHighlighter1 = std::make_unique<TOOPHighlighter>();
     TOOPHighlighter& oop = *fOOPHighlighter1;
     oop.SetComponentState({csLoading});
@@ -62,6 +81,25 @@ void TFrmMain::SetupHighlighters() {
     SetLook(oop.Symbols(), {}, -1, -1);
     ReadDesignModFormats(oop);
     oop.Loaded();
+
+    fHtmlHighlighter1 = std::make_unique<THtmlHighlighter>();
+    THtmlHighlighter& html = *fHtmlHighlighter1;
+    html.SetComponentState({csLoading});
+    SetLook(html.Bracket(), {fsBold}, -1, clBlue);
+    SetLook(html.DefaultText(), {}, -1, clWindowText);
+    SetLook(html.HtmlKeyword(), {fsBold}, -1, clNavy);
+    SetLook(html.HtmlTag(), {fsItalic}, -1, clGreen);
+    SetLook(html.HtmlComment(), {fsItalic}, -1, clOlive);
+    SetLook(html.HtmlAttribute(), {}, -1, clGreen);
+    SetLook(html.HtmlAttributeValue(), {}, -1, clGray);
+    SetLook(html.PerlScript(), {}, -1, clTeal);
+    SetLook(html.ScriptTag(), {fsBold}, -1, clPurple);
+    SetLook(html.ScriptContent(), {}, clWindow, clWindowText);
+    html.ScriptContent().SetAltFont(true);
+    SetLook(html.SpecialChars(), {}, -1, clFuchsia);
+    SetLook(html.UnknownTag(), {}, -1, clRed);
+    html.SetXMLSyntax(false);
+    html.Loaded();
 }
 
 std::string TFrmMain::LanguageFromExtension(const std::string& Ext, bool& SourceCode, bool& TxtFile) {
@@ -107,11 +145,34 @@ void TFrmMain::SyntaxClick() {
     TKestopad& pad = *fKestopad1;
     const auto checked = std::find_if(fSyntaxChoices.begin(), fSyntaxChoices.end(), [](QRadioButton* c) { return c->isChecked(); });
     const QString language = checked != fSyntaxChoices.end() ? (*checked)->text() : QString();
-    // The control's own lists count only for "Custom"; the address highlighter is not built
-    // yet, so "Internet urls" adds nothing.
+    const bool urls = fInternetUrls->isChecked();
+    // The language highlighters, with the context inside them (their comments) where
+    // addresses are found.
+    struct TLanguage {
+        const char* Caption;
+        TCustomExtHighlighter* Highlighter;
+        std::int32_t UrlScope;
+    };
+    const TLanguage languages[] = {
+        {"Delphi", fOOPHighlighter1.get(), 3},
+        {"Html", fHtmlHighlighter1.get(), THtmlHighlighter::hsComment},
+    };
+    TKestoHighlighter* highlighter = nullptr;
+    for (const TLanguage& l : languages) {
+        const bool chosen = language == l.Caption;
+        if (chosen) fURLHighlighter1->SetScope(l.UrlScope);
+        l.Highlighter->SetSubHighlighter(chosen && urls ? fURLHighlighter1.get() : nullptr);
+        if (chosen) highlighter = l.Highlighter;
+    }
+    // Without a language, addresses are found in the plain text.
+    if (language == "None" || language == "Custom") {
+        fURLHighlighter1->SetScope(0);
+        if (urls) highlighter = fURLHighlighter1.get();
+    }
+    // The control's own lists count only for "Custom".
     pad.SetApplyKeyWords(language == "Custom");
     pad.SetApplyStartStopKeys(language == "Custom");
-    pad.SetHighlighter(language == "Delphi" ? fOOPHighlighter1.get() : nullptr);
+    pad.SetHighlighter(highlighter);
     pad.ReApplyKeywords();
 }
 

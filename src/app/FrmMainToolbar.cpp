@@ -1,4 +1,8 @@
 // The toolbar panel: three rows of buttons, toggles, groups and the line-break label.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -166,15 +170,18 @@ void TFrmMain::BuildToolbar() {
         QRadioButton* choice = AddChoice(syntax, (std::string("Syntax") + language).c_str(), language);
         choice->setChecked(language == std::string("None"));
         // Only the highlighters built so far can be chosen.
-        choice->setEnabled(language == std::string("None") || language == std::string("Delphi"));
+        const std::vector<std::string> built = {"None", "Delphi", "Html"};
+        choice->setEnabled(std::find(built.begin(), built.end(), language) != built.end());
         connect(choice, &QRadioButton::clicked, this, [this] { SyntaxClick(); });
         fSyntaxChoices.push_back(choice);
     }
     fInternetUrls = new QCheckBox("Internet urls");
     fInternetUrls->setObjectName("InternetUrls");
     fInternetUrls->setToolTip("Click to have email and web adresses highlighted");
-    fInternetUrls->setEnabled(false);  // until the address highlighter exists
+    fInternetUrls->setChecked(true);  // as a first start's settings have it
+    connect(fInternetUrls, &QCheckBox::toggled, this, [this] { SyntaxClick(); });
     third.addWidget(fInternetUrls);
+    SyntaxClick();
     AddButton(third, "CollapseAllBtn", "Collapse all blocks", "Collapse all blocks", nullptr);
     AddButton(third, "ExpandAllBtn", "Expand all blocks", "Expand all blocks", nullptr);
     third.addStretch(1);

@@ -10,19 +10,6 @@ namespace kesto {
 
 namespace {
 
-// The pointer a dynamic record asks for: records store the classic cursor numbers.
-TCursor RecordCursor(std::int16_t Number) {
-    switch (Number) {
-        case -2: return crArrow;
-        case -4: return crIBeam;
-        case -12: return crDrag;
-        case -13: return crNoDrop;
-        case -21: return crHandPoint;
-        case -22: return crSizeAll;
-        default: return crDefault;
-    }
-}
-
 // Milliseconds between automatic scroll steps for a distance beyond the edge (in thirds of a
 // pixel rate): slowest just outside, and never more often than a screen frame.
 std::uint32_t AutoScrollDelay(std::int32_t Rate) {
@@ -105,7 +92,7 @@ void TKestopad::UpdateHover(std::int32_t X) {
                       p >= fSelStart->Pos() && p < fSelStop->Pos();
         if (!fMouseInSel && p < CharCount()) {
             const DynInfoRec attr = fMouseNav->DynAttr();
-            fContextCursor = attr.IsActive() ? RecordCursor(attr.Cursor) : crDefault;
+            fContextCursor = attr.IsActive() ? CursorOfNumber(attr.Cursor) : crDefault;
             fMouseInContext = fContextCursor != crDefault;
         }
     }

@@ -63,13 +63,13 @@ void TCustomExtHighlighter::SetSeparators(const std::u16string& Value) {
 void TCustomExtHighlighter::SetSubHighlighter(TKestoHighlighter* Value) {
     if (Value == fSubHighlighter) return;
     // Keys are numbered through the chain in 16 bits: a chain longer than that is refused.
-    std::int64_t keywords = fKeywords.Count(), sections = fStartStopKeys.Count();
+    std::int32_t keywords = SubKeywordBase(0), sections = SubSectionBase(0);
     for (TKestoHighlighter* h = Value; h != nullptr;) {
         if (h == this) throw EKestopadError(SCircularHighlighting);
         const auto* ext = dynamic_cast<TCustomExtHighlighter*>(h);
         if (ext != nullptr) {
-            keywords += ext->fKeywords.Count();
-            sections += ext->fStartStopKeys.Count();
+            keywords = ext->SubKeywordBase(keywords);
+            sections = ext->SubSectionBase(sections);
         }
         h = ext != nullptr ? ext->fSubHighlighter : nullptr;
     }
@@ -141,16 +141,16 @@ void TCustomExtHighlighter::Notification(TComponent* AComponent, TOperation Oper
     if (Operation == opRemove && AComponent == fSubHighlighter) fSubHighlighter = nullptr;
 }
 
-std::int32_t TCustomExtHighlighter::SSBaseIn(IParseHost& Host) const {
-    std::int32_t base = Host.StartStopKeys().Count();
+TKeyBases KeyBasesIn(IParseHost& Host, const TKestoHighlighter& Highlighter) {
+    TKeyBases bases{Host.Keywords().Count(), Host.StartStopKeys().Count()};
     for (const TKestoHighlighter* h = Host.Highlighter(); h != nullptr;) {
-        if (h == this) return base;
+        if (h == &Highlighter) return bases;
         const auto* ext = dynamic_cast<const TCustomExtHighlighter*>(h);
         if (ext == nullptr) break;
-        base += ext->fStartStopKeys.Count();
-        h = ext->fSubHighlighter;
+        bases = {ext->SubKeywordBase(bases.Keyword), ext->SubSectionBase(bases.Section)};
+        h = ext->SubHighlighter();
     }
-    return -1;
+    return {};
 }
 
 TCustomExtHighlighter::TItemInForce TCustomExtHighlighter::ItemInForce(const DynInfoRec& Rec, std::int32_t SSBase) const {

@@ -94,6 +94,11 @@ public:
     bool ScanStop(TKestoNavigator& From, TKestoNavigator& To, std::int32_t SSBase) override;
     bool FixRange(TKestoNavigator& Start, TKestoNavigator& Stop, std::int32_t KeywordBase, std::int32_t SSBase) override;
 
+    // Where the sub-highlighter's keywords and sections are numbered from, given where this
+    // highlighter's are: after its own.
+    virtual std::int32_t SubKeywordBase(std::int32_t KeywordBase) const { return KeywordBase + fKeywords.Count(); }
+    virtual std::int32_t SubSectionBase(std::int32_t SSBase) const { return SSBase + fStartStopKeys.Count(); }
+
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     bool Designing() const { return ComponentState().Contains(csDesigning); }
@@ -157,9 +162,6 @@ protected:
     std::int32_t fPriority = 0, fScope = 0;
 
 private:
-    // Where this highlighter's sections are numbered from in the chain of Host's highlighter;
-    // -1 when it is not in the chain (a highlighter another one owns and calls itself).
-    std::int32_t SSBaseIn(IParseHost& Host) const;
     void FindKeywords(TKestoNavigator& Start, TKestoNavigator& Stop, std::int32_t KeywordBase);
     bool FindStart(TKestoNavigator& From, TKestoNavigator& To, std::int32_t SSBase);
     // The first of the highlighter's start keys that may open from From's offset up to To
@@ -187,5 +189,13 @@ private:
     std::vector<std::pair<int, std::int32_t>> fPlaces;
     std::vector<TCandidate> fCandidates;
 };
+
+// Where a highlighter's keywords and sections are numbered from in the chain of Host's
+// highlighter, as the hooks are handed them; both -1 when it is not in the chain (a
+// highlighter that another one owns and calls itself).
+struct TKeyBases {
+    std::int32_t Keyword = -1, Section = -1;
+};
+TKeyBases KeyBasesIn(IParseHost& Host, const TKestoHighlighter& Highlighter);
 
 }  // namespace kesto

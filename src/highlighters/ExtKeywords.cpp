@@ -42,7 +42,7 @@ bool OnlyWholeKeywordsInside(const ParInfo* par, std::int32_t index, std::int32_
 
 void TCustomExtHighlighter::ScanKeywords(TKestoNavigator& Start, TKestoNavigator& Stop, std::int32_t KeywordBase) {
     if (fActive && fKeywords.Count() > 0) FindKeywords(Start, Stop, KeywordBase);
-    if (fSubHighlighter != nullptr) fSubHighlighter->ScanKeywords(Start, Stop, KeywordBase + fKeywords.Count());
+    if (fSubHighlighter != nullptr) fSubHighlighter->ScanKeywords(Start, Stop, SubKeywordBase(KeywordBase));
 }
 
 void TCustomExtHighlighter::FindKeywords(TKestoNavigator& Start, TKestoNavigator& Stop, std::int32_t KeywordBase) {
@@ -68,7 +68,7 @@ void TCustomExtHighlighter::FindKeywords(TKestoNavigator& Start, TKestoNavigator
     const TKeywordIndex& index = fKeywords.SearchIndex(fDelimiters);
     if (index.Empty()) return;
     const auto& keys = fKeywords.KeyList();
-    const std::int32_t ssBase = SSBaseIn(host);
+    const std::int32_t ssBase = KeyBasesIn(host, *this).Section;
     TRecordCursor records(par, DynCountUpTo(par, s0));
     TItemInForce here = ItemInForce(records.InForce(), ssBase);
     std::vector<std::pair<int, std::int32_t>>& places = fPlaces;  // keyword, offset

@@ -28,7 +28,7 @@ bool TCustomExtHighlighter::ScanStart(TKestoNavigator& From, TKestoNavigator& To
     StepPast(From);
     if (DynSectionLevel(From.DynAttr()) >= kKeyLevels - 1) return false;
     if (fActive && fStartStopKeys.Count() > 0 && FindStart(From, To, SSBase)) return true;
-    return fSubHighlighter != nullptr && fSubHighlighter->ScanStart(From, To, SSBase + fStartStopKeys.Count());
+    return fSubHighlighter != nullptr && fSubHighlighter->ScanStart(From, To, SubSectionBase(SSBase));
 }
 
 bool TCustomExtHighlighter::FindStart(TKestoNavigator& From, TKestoNavigator& To, std::int32_t SSBase) {
@@ -161,7 +161,7 @@ bool TCustomExtHighlighter::ScanStop(TKestoNavigator& From, TKestoNavigator& To,
     const std::int32_t j = k + 32768 - SSBase;
     const int count = fStartStopKeys.Count();
     if (k >= 0 || j < 0 || j >= count || !fActive)
-        return fSubHighlighter != nullptr && fSubHighlighter->ScanStop(From, To, SSBase + count);
+        return fSubHighlighter != nullptr && fSubHighlighter->ScanStop(From, To, SubSectionBase(SSBase));
     return StopSection(From, To, j, SSBase);
 }
 

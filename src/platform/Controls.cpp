@@ -4,6 +4,30 @@
 
 namespace kesto {
 
+namespace {
+
+struct TCursorNumber {
+    TCursor Cursor;
+    std::int16_t Number;
+};
+constexpr TCursorNumber kCursorNumbers[] = {
+    {crArrow, -2}, {crIBeam, -4}, {crDrag, -12}, {crNoDrop, -13}, {crHandPoint, -21}, {crSizeAll, -22},
+};
+
+}  // namespace
+
+TCursor CursorOfNumber(std::int16_t Number) {
+    for (const TCursorNumber& c : kCursorNumbers)
+        if (c.Number == Number) return c.Cursor;
+    return crDefault;
+}
+
+std::int16_t CursorNumber(TCursor Cursor) {
+    for (const TCursorNumber& c : kCursorNumbers)
+        if (c.Cursor == Cursor) return c.Number;
+    return 0;
+}
+
 TWinControl::TWinControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TWinControl::~TWinControl() = default;

@@ -35,6 +35,12 @@ struct TPreedit {
 // crDragCopy: dragging that will copy rather than move.
 enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSizeAll, crMargin, crDragCopy };
 
+// Dynamic records and keys store a cursor as its classic number (-21 the hand pointer): the
+// cursor of a number (crDefault for one that names none), and the number of a cursor (0 for
+// one that has none).
+TCursor CursorOfNumber(std::int16_t Number);
+std::int16_t CursorNumber(TCursor Cursor);
+
 // The window of a windowed control, as a backend provides it. The view sends the control
 // its messages through WndProc: WM_PAINT (see PaintRect), WM_SIZE after the client area
 // changed, WM_SETFOCUS and WM_KILLFOCUS, WM_VSCROLL and WM_HSCROLL for scroll-bar requests,

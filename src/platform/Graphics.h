@@ -207,9 +207,10 @@ class TWinControl;
 class IWindowView;
 class IClipboard;
 class IPrinter;
+class IAddressLauncher;
 
-// Where canvases, bitmaps, windows, the clipboard and the printer come from: the headless
-// backend for tests and tools, the Qt backend for the real program.
+// Where canvases, bitmaps, windows, the clipboard, the printer and the launcher of addresses
+// come from: the headless backend for tests and tools, the Qt backend for the real program.
 class IGraphicsBackend {
 public:
     virtual ~IGraphicsBackend() = default;
@@ -224,6 +225,7 @@ public:
     virtual IClipboard& Clipboard() = 0;
     // The printer pages are printed on, made at the first call.
     virtual IPrinter& Printer() = 0;
+    virtual IAddressLauncher& AddressLauncher() = 0;
 };
 
 // The backend in use: the headless one unless another was installed. Installing answers the

@@ -24,9 +24,9 @@ DynInfoRec& DynInForce(const ParInfo* par, std::int32_t passed) {
     return passed > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(passed - 1)] : *ParGetStartDyn(par);
 }
 
-TRecordCursor::TRecordCursor(const ParInfo* par, std::int32_t passed)
-    : fCodes(ParIsExtended(par) ? &par->ParExtra->DynCodes : nullptr) {
-    const auto count = fCodes != nullptr ? static_cast<std::int32_t>(fCodes->size()) : 0;
+void TRecordCursor::Enter(const ParInfo* par, std::int32_t passed) {
+    fCodes = &par->ParExtra->DynCodes;
+    const auto count = static_cast<std::int32_t>(fCodes->size());
     fPassed = std::clamp(passed, 0, count);
     fInForce = &DynInForce(par, fPassed);
     fNext = fPassed < count ? (*fCodes)[static_cast<std::size_t>(fPassed)].DynOffset : INT32_MAX;

@@ -27,8 +27,11 @@ inline DynInfoRec& DynInForceAt(const ParInfo* par, std::int32_t offset) { retur
 class TRecordCursor {
 public:
     TRecordCursor() = default;
-    // Stands after the first `passed` records (clamped to those there are).
-    TRecordCursor(const ParInfo* par, std::int32_t passed);
+    // Stands after the first `passed` records (clamped to those there are). Layout makes
+    // two for every paragraph, and most have no records: those cost a test.
+    TRecordCursor(const ParInfo* par, std::int32_t passed) {
+        if (ParIsExtended(par)) Enter(par, passed);
+    }
 
     std::int32_t Passed() const { return fPassed; }
     const DynInfoRec& InForce() const { return *fInForce; }
@@ -44,6 +47,7 @@ public:
     }
 
 private:
+    void Enter(const ParInfo* par, std::int32_t passed);
     void PassFrom(std::int32_t k);
 
     const TDynInfoArray* fCodes = nullptr;  // null for a compact paragraph

@@ -10,11 +10,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMessageBox>
-#include <QProcess>
-#include <QTimer>
 #include <QWindow>
 
+#include "MessageBoxWatch.h"
 #include "app/FrmMain.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/QtGraphics.h"
@@ -23,35 +21,6 @@
 
 namespace kesto {
 namespace {
-
-// Watches for a message box. When one shows (inside its own event loop), it writes down the
-// box's caption and text, keeps a screenshot of it, and closes it with a real Return key.
-class TMessageBoxWatch {
-public:
-    TMessageBoxWatch() {
-        QObject::connect(&fTimer, &QTimer::timeout, [this] { Poll(); });
-        fTimer.start(50);
-    }
-    ~TMessageBoxWatch() { fXdotool.waitForFinished(); }
-
-    QString Caption, Text;
-    QImage Shot;
-
-private:
-    void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !Caption.isEmpty() || !box->windowHandle()->isExposed()) return;
-        Caption = box->windowTitle();
-        Text = box->text();
-        Shot = test::SettledShot(*box);
-        std::filesystem::create_directories(KESTO_SCREENSHOTS);
-        Shot.save(QString::fromStdString(std::string(KESTO_SCREENSHOTS) + "/error-message.png"));
-        fXdotool.start(KESTO_XDOTOOL, {"windowfocus", "--sync", QString::number(box->winId()), "key", "Return"});
-    }
-
-    QTimer fTimer;
-    QProcess fXdotool;
-};
 
 class FrmMainErrors : public testing::Test {
 protected:
@@ -107,7 +76,7 @@ TEST_F(FrmMainErrors, AKeyOrCommandThatRaisesShowsTheMessageAndTheWindowKeepsWor
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         {
-            TMessageBoxWatch watch;
+            test::TMessageBoxWatch watch(KESTO_XDOTOOL, "error-message");
             ASSERT_NO_FATAL_FAILURE(Xdo(c.Raising));
             ASSERT_TRUE(test::Pump([&] { return !watch.Caption.isEmpty() && QApplication::activeModalWidget() == nullptr; }))
                 << "the message showed and was closed";

@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -214,6 +217,53 @@ TEST_F(FrmMainScreen, APascalFileShowsItsHighlighting) {
     EXPECT_GT(CountNear(shot, area(26, u"1;").adjusted(0, 0, -3, 0), red, 80), 5);
     EXPECT_GT(CountNear(shot, area(29, u"$0000"), red, 80), 15);
     EXPECT_EQ(CountNear(shot, area(26, u"AUDIO_FORMAT_PCM"), red, 80), 0);
+}
+
+TEST_F(FrmMainScreen, AnHtmlFileShowsItsHighlighting) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("kesto-screen-" + std::to_string(::getpid()) + ".html");
+    std::ofstream(file) << "<!DOCTYPE html>\n<html lang=\"en\">\n<!-- see http://www.example.org -->\n"
+                           "<p class=\"note\">Fish &amp; chips</p> <zz>\n";
+    fWindow->findChild<QRadioButton*>("EmptyPicture")->click();
+    fWindow->LoadFile(file.string());
+    std::filesystem::remove(file);
+    ASSERT_TRUE(fWindow->findChild<QRadioButton*>("SyntaxHtml")->isChecked());
+    ASSERT_NO_FATAL_FAILURE(Show());
+    const QImage shot = Shot("html-highlighted");
+    TKestopad& pad = fWindow->Kestopad1();
+    const QPoint origin = QtWidgetOf(pad)->mapTo(fWindow.get(), QPoint(0, 0));
+    const auto area = [&](int line, const std::u16string& text) {
+        TKestoNavigator from(&pad), to(&pad);
+        const std::u16string par(pad.IParList().ParPtr(line)->ParText, static_cast<std::size_t>(ParGetLength(pad.IParList().ParPtr(line))));
+        const std::size_t at = par.find(text);
+        EXPECT_NE(at, std::u16string::npos) << "line " << line;
+        from.SetParNumber(line);
+        from.SetParOffset(static_cast<std::int32_t>(at));
+        to.SetParNumber(line);
+        to.SetParOffset(static_cast<std::int32_t>(at + text.size()));
+        const int top = from.DisplayY() - pad.LineBase();
+        return QRect(QPoint(from.DisplayX(), top) + origin, QPoint(to.DisplayX() - 1, top + pad.LineHeightRT() - 1) + origin);
+    };
+    const QColor blue(0, 0, 255), navy(0, 0, 128), green(0, 128, 0), gray(128, 128, 128), olive(128, 128, 0),
+        fuchsia(255, 0, 255), red(255, 0, 0), black(0, 0, 0);
+    // Brackets blue, names navy, attribute names green, values gray; text black.
+    EXPECT_GT(CountNear(shot, area(3, u"<"), blue, 60), 3);
+    EXPECT_GT(CountNear(shot, area(3, u"p "), navy, 40), 5);
+    EXPECT_GT(CountNear(shot, area(3, u"class="), green, 60), 10);
+    EXPECT_GT(CountNear(shot, area(3, u"\"note\""), gray, 40), 10);
+    EXPECT_GT(CountNear(shot, area(3, u"Fish"), black, 110), 10);
+    EXPECT_EQ(CountNear(shot, area(3, u"Fish"), blue, 60), 0);
+    // A reference fuchsia, an unknown tag red.
+    EXPECT_GT(CountNear(shot, area(3, u"&amp;"), fuchsia, 60), 10);
+    EXPECT_GT(CountNear(shot, area(3, u"zz"), red, 60), 5);
+    // The comment olive; the address in it blue, underlined as a link: a line of blue at its foot.
+    EXPECT_GT(CountNear(shot, area(2, u"see"), olive, 60), 5);
+    const QRect address = area(2, u"http://www.example.org");
+    EXPECT_GT(CountNear(shot, address, blue, 60), 40);
+    EXPECT_EQ(CountNear(shot, address, olive, 40), 0);
+    int underline = 0;
+    for (int y = address.center().y(); y <= address.bottom(); ++y)
+        underline = std::max(underline, CountNear(shot, QRect(address.left(), y, address.width(), 1), blue, 60));
+    EXPECT_GT(underline, address.width() * 3 / 4) << "underlined";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ protected:
     }
 
     QRadioButton& Choice(const char* Language) { return *fWindow->findChild<QRadioButton*>(QString("Syntax") + Language); }
+    QCheckBox& Urls() { return *fWindow->findChild<QCheckBox*>("InternetUrls"); }
     std::string Open(const char* Name, const char* Text) {
         const std::string file = (std::filesystem::path(fFolder.Path()) / Name).string();
         std::ofstream(file, std::ios::binary) << Text;
@@ -73,11 +75,12 @@ private:
 };
 
 TEST_F(FrmMainSyntax, OnlyTheBuiltChoicesCanBeMade) {
-    for (const char* language : {"None", "Delphi"}) EXPECT_TRUE(Choice(language).isEnabled()) << language;
-    for (const char* language : {"C++", "Html", "SQL", "Ini", "Custom"}) EXPECT_FALSE(Choice(language).isEnabled()) << language;
-    EXPECT_FALSE(fWindow->findChild<QCheckBox*>("InternetUrls")->isEnabled());
+    for (const char* language : {"None", "Delphi", "Html"}) EXPECT_TRUE(Choice(language).isEnabled()) << language;
+    for (const char* language : {"C++", "SQL", "Ini", "Custom"}) EXPECT_FALSE(Choice(language).isEnabled()) << language;
+    EXPECT_TRUE(Urls().isEnabled());
+    EXPECT_TRUE(Urls().isChecked()) << "as a first start's settings have it";
     EXPECT_TRUE(Choice("None").isChecked());
-    EXPECT_EQ(Pad().Highlighter(), nullptr);
+    EXPECT_EQ(Pad().Highlighter(), &fWindow->URLHighlighter1());
 }
 
 TEST_F(FrmMainSyntax, APascalFileSelectsDelphiAndOtherFilesWhatTheirExtensionSays) {
@@ -95,17 +98,58 @@ TEST_F(FrmMainSyntax, APascalFileSelectsDelphiAndOtherFilesWhatTheirExtensionSay
     EXPECT_TRUE(Choice("Delphi").isChecked()) << "an unknown extension changes nothing";
     Open("notes.txt", "begin");
     EXPECT_TRUE(Choice("None").isChecked());
-    EXPECT_EQ(Pad().Highlighter(), nullptr);
+    EXPECT_EQ(Pad().Highlighter(), &fWindow->URLHighlighter1());
     EXPECT_EQ(ParGetDynCount(Pad().IParList().ParPtr(0)), 0);
     Open("main.dpr", "program p;");
     EXPECT_TRUE(Choice("Delphi").isChecked());
+    Open("page.HTM", "<b>x</b>");
+    EXPECT_TRUE(Choice("Html").isChecked());
+    EXPECT_EQ(Pad().Highlighter(), &fWindow->HtmlHighlighter1());
     Open("x.cpp", "int x;");
-    EXPECT_TRUE(Choice("None").isChecked()) << "no C++ highlighter yet: none rather than Pascal's";
+    EXPECT_TRUE(Choice("None").isChecked()) << "no C++ highlighter yet: none rather than another language's";
+}
+
+// "Internet urls" puts the URL highlighter under the language highlighter, finding addresses
+// in its comments, or links it alone for "None", finding them in all the text.
+TEST_F(FrmMainSyntax, InternetUrlsChainsTheAddressHighlighterWithTheScopeOfTheChoice) {
+    struct TCase {
+        const char* language;
+        bool urls;
+        const char* text;
+        std::vector<std::int32_t> addresses;  // where addresses start
+    };
+    for (const TCase& c : std::vector<TCase>{
+             {"Delphi", true, "{ www.a.org } www.b.org", {2}},
+             {"Html", true, "<!-- www.a.org --> www.b.org", {5}},
+             {"None", true, "x www.a.org", {2}},
+             {"Delphi", false, "{ www.a.org }", {}},
+             {"Html", false, "<!-- www.a.org -->", {}},
+             {"None", false, "www.a.org", {}},
+         }) {
+        SCOPED_TRACE(std::string(c.language) + (c.urls ? " with" : " without") + " Internet urls");
+        Choice(c.language).click();
+        if (Urls().isChecked() != c.urls) Urls().click();
+        TURLHighlighter& urls = fWindow->URLHighlighter1();
+        EXPECT_EQ(fWindow->OOPHighlighter1().SubHighlighter(), c.urls && std::string(c.language) == "Delphi" ? &urls : nullptr);
+        EXPECT_EQ(fWindow->HtmlHighlighter1().SubHighlighter(), c.urls && std::string(c.language) == "Html" ? &urls : nullptr);
+        if (std::string(c.language) == "None") {
+            EXPECT_EQ(Pad().Highlighter(), c.urls ? &urls : nullptr);
+        }
+        EXPECT_EQ(urls.Scope(), std::string(c.language) == "None" ? 0 : 3);
+        Pad().SetText(std::u16string(c.text, c.text + std::strlen(c.text)));
+        Pad().DoDynParse(0, 0, false);
+        std::vector<std::int32_t> found;
+        const ParInfo* par = Pad().IParList().ParPtr(0);
+        for (std::int32_t i = 0; i < ParGetDynCount(par); ++i)
+            if (const DynInfoRec& r = par->ParExtra->DynCodes[static_cast<std::size_t>(i)]; r.Context == 1025) found.push_back(r.DynOffset);
+        EXPECT_EQ(found, c.addresses);
+    }
 }
 
 TEST_F(FrmMainSyntax, TheChoiceLinksAndUnlinksThePascalHighlighter) {
     Choice("Delphi").click();
     EXPECT_EQ(Pad().Highlighter(), &fWindow->OOPHighlighter1());
+    Urls().click();
     Choice("None").click();
     EXPECT_EQ(Pad().Highlighter(), nullptr);
 }
@@ -124,6 +168,23 @@ TEST_F(FrmMainSyntax, ThePascalHighlighterHasTheWindowsLooks) {
     EXPECT_EQ(h.StartStopKeys().Key(TOOPHighlighter::ssSingleLine).Attributes.Foregnd, clNavy);
     EXPECT_EQ(h.StartStopKeys().Key(TOOPHighlighter::ssAsm).Attributes.Style, 8) << "strike-out";
     EXPECT_EQ(h.NumberHighlighter().Foreground(), clRed);
+}
+
+TEST_F(FrmMainSyntax, TheHtmlAndAddressHighlightersHaveTheWindowsLooks) {
+    THtmlHighlighter& html = fWindow->HtmlHighlighter1();
+    EXPECT_FALSE(html.ComponentState().Contains(csLoading));
+    EXPECT_TRUE(html.ScriptContent().AltFont());
+    EXPECT_EQ(html.ScriptContent().Background(), clWindow);
+    EXPECT_EQ(html.ScriptTag().Background(), -1);
+    EXPECT_EQ(html.HtmlComment().Foreground(), clOlive);
+    EXPECT_FALSE(html.XMLSyntax());
+    TURLHighlighter& urls = fWindow->URLHighlighter1();
+    EXPECT_EQ(urls.BaseContext(), 1024);
+    EXPECT_TRUE(urls.LaunchURLs());
+    EXPECT_FALSE(urls.DblClickLaunch());
+    EXPECT_FALSE(urls.Priority());
+    EXPECT_EQ(urls.OtherURL().Background(), clInfoBk);
+    for (const TURLType kind : {urlWeb, urlEmail, urlNNTP, urlFile, urlOther}) EXPECT_EQ(urls.Style(kind).Cursor, crHandPoint);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "HilitLabels.h"
 
+#include <string_view>
+
 #include "support/PadFixture.h"
 
 namespace kesto::test {
@@ -31,6 +33,29 @@ std::string ContextLabels(TKestopad& pad, std::int32_t par) {
         }
     }
     return out;
+}
+
+std::string HtmlLabels(TKestopad& pad, std::int32_t par) {
+    const ParInfo* p = pad.IParList().ParPtr(par);
+    std::string out;
+    std::int32_t next = 0;
+    const DynInfoRec* inForce = ParGetStartDyn(p);
+    for (std::int32_t i = 0; i < ParGetLength(p); ++i) {
+        while (next < ParGetDynCount(p) && p->ParExtra->DynCodes[static_cast<std::size_t>(next)].DynOffset <= i)
+            inForce = &p->ParExtra->DynCodes[static_cast<std::size_t>(next++)];
+        const std::int32_t context = inForce->IsActive() ? inForce->Context : 0;
+        if (context >= 0 && context <= 12)
+            out += std::string_view(".tscbnueavrpx")[static_cast<std::size_t>(context)];
+        else
+            out += context >= 1024 && context < 1040 ? 'U' : '?';
+    }
+    return out;
+}
+
+std::vector<std::string> AllHtmlLabels(TKestopad& pad) {
+    std::vector<std::string> all;
+    for (std::int32_t p = 0; p < pad.ParagraphCount(); ++p) all.push_back(HtmlLabels(pad, p));
+    return all;
 }
 
 std::vector<std::string> AllContextLabels(TKestopad& pad) {

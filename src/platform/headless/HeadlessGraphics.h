@@ -7,6 +7,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Graphics.h"
 #include "platform/Printer.h"
+#include "platform/headless/RecordingLauncher.h"
 
 namespace kesto {
 
@@ -90,9 +91,12 @@ public:
     IClipboard& Clipboard() override { return fClipboard; }
     // A page recorder (THeadlessPrinter, made on a letter sheet at 600 dots per inch).
     IPrinter& Printer() override;
+    // Records what it is asked to open; opens nothing.
+    IAddressLauncher& AddressLauncher() override { return fLauncher; }
 
 private:
     TMemoryClipboard fClipboard;
+    TRecordingLauncher fLauncher;
     std::unique_ptr<IPrinter> fPrinter;
 };
 

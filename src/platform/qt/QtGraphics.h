@@ -17,6 +17,7 @@
 #include "platform/Graphics.h"
 #include "platform/Printer.h"
 #include "platform/qt/QtClipboard.h"
+#include "platform/qt/QtLauncher.h"
 
 namespace kesto {
 
@@ -127,9 +128,11 @@ public:
     IClipboard& Clipboard() override { return fClipboard; }
     // A TQtPrinter: the system's default printer, or PDF files where there is none.
     IPrinter& Printer() override;
+    IAddressLauncher& AddressLauncher() override { return fLauncher; }
 
 private:
     TQtClipboard fClipboard;
+    TQtLauncher fLauncher;
     std::unique_ptr<IPrinter> fPrinter;
 };
 
