@@ -186,6 +186,23 @@ TEST(Parsing, FixedRecordsStay) {
     }
 }
 
+// A section whose stop key is its start key, opening just where fixed text ends, ends at its
+// stop, not at its own start key (the search after fixed text began at the section's record).
+TEST(Parsing, ASectionOpeningJustAfterFixedTextEndsAtItsStop) {
+    TKestopad pad;
+    pad.StartStopKeys().AddStartStopKey(u"'", u"'", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
+    Load(pad, u"ab 'cd' e");
+    TKestoNavigator from(&pad), to(&pad);
+    from.SetPos(0);
+    to.SetPos(3);
+    DynInfoRec fixed;
+    fixed.DynStyle = kDynActive | 1;
+    fixed.Level = -1;
+    ApplyDynRange(pad.IParList(), from, to, fixed, true, true);
+    ParseAll(pad);
+    EXPECT_EQ(Labels(pad), "---AAAA--");
+}
+
 TEST(Parsing, SectionsSpanParagraphsAndRunToTheEnd) {
     TKestopad pad;
     pad.StartStopKeys().AddStartStopKey(u"{", u"}", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
