@@ -316,14 +316,17 @@ void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16
         const TImportedSlot* lastLaid = nullptr;
         for (std::size_t k = 0; k < slots.size(); ++k)
             if (runFrom(k) < runFrom(k + 1)) lastLaid = &slots[k];
+        // Whether the new text ends in fixed text, which parsing passes over.
         ftmpnav1->Assign(*fSelStop);
         ftmpnav1->ForgetIndexes();
         const bool endsFixed = lastLaid != nullptr ? lastLaid->Rec.IsActive() : IsFixedRecord(ftmpnav1->DynAttr());
-        const DynInfoRec& afterRec = after.KeyFollows && endsFixed ? after.Key : after.Rec;
+        const bool keyKept = after.KeyFollows && endsFixed;
+        const DynInfoRec& afterRec = keyKept ? after.Key : after.Rec;
         // The text after it keeps its attribute: put back where the edit dropped it, it is
-        // what each slot's range restores at its end.
+        // what each slot's range restores at its end. A key's record goes back even where the
+        // attribute in force there looks alike: it stands for the key that starts there.
         ftmpnav1->RightOfDyn();
-        if (end < CharCount() && !SameAttribute(ftmpnav1->DynAttr(), afterRec)) {
+        if (end < CharCount() && (keyKept || !SameAttribute(ftmpnav1->DynAttr(), afterRec))) {
             if (after.Keep == TRangeEnd::FixedRest) {
                 ftmpnav2->SetPos(end + after.Length);
                 ApplyDynRange(*fParagraphs, *ftmpnav1, *ftmpnav2, afterRec, true, false);
@@ -342,7 +345,8 @@ void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16
         // Text without a fixed attribute is parsed, also where the edit went into fixed text,
         // which asks for no parse.
         if (parsedText) {
-            for (std::int32_t par = fSelStart->ParNumber(); par <= fSelStop->ParNumber(); ++par) {
+            ftmpnav2->SetPos(p);
+            for (std::int32_t par = ftmpnav2->ParNumber(); par <= fSelStop->ParNumber(); ++par) {
                 ParInfo* info = fParagraphs->ParPtr(par);
                 info->ParState = info->ParState - TParStates{kppSSDone, kppKeywDone};
             }

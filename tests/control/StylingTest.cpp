@@ -232,6 +232,8 @@ TEST(Styling, ARangePutBackOverItselfKeepsTheLook) {
         {"ending inside a keyword", u"x begin end", 0, 4},
         {"from inside a section past its end", u"x { abc } begin end", 5, 12},
         {"fixed text ending where a section opens", u"x { abc } begin end", 0, 2, 2},
+        {"ending where a string opens again", u"x 'ab''cd''ef' y", 3, 6},
+        {"ending where a string opens again, twice", u"x 'ab''cd''ef' y", 3, 10},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,7 +337,7 @@ DynInfoRec FixedBold() {
 }
 
 // Text put back without an attribute is parsed like typed text, also inside a fixed style,
-// where typing takes the style on and asks for no parse.
+// where typing takes the style on and asks for no parse, and where fixed text follows it.
 TEST(Styling, TextPutBackWithoutAttributesIsParsed) {
     auto comment = test::MakePad(400);
     test::UsePascalHighlighting(*comment);
@@ -346,7 +348,7 @@ TEST(Styling, TextPutBackWithoutAttributesIsParsed) {
         test::UsePascalHighlighting(*pad);
         test::LoadText(*pad, u"abcdef");
         if (inFixed) pad->SetDynStyle(0, 6, {fsBold}, false, 0, 0, clNone, clNone, false);
-        pad->SetDynText(2, 2, WithAttributes({{NullDyn, 0}}, u"{x}"));
+        pad->SetDynText(2, 2, WithAttributes({{NullDyn, 0}, {FixedBold(), 5}}, u"{x}\r\nbold"));
         EXPECT_EQ(Looks(*pad, 2, 5), Looks(*comment, 0, 3));
         EXPECT_NO_THROW(pad->CheckIntegrity());
     }
