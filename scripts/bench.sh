@@ -12,7 +12,7 @@ scripts/setup.sh
 scripts/build.sh release
 bench/corpus.sh build/corpus
 for b in build/release/bench/*_bench; do
-  case "$(basename "$b")" in load_bench | paint_bench | keystroke_bench | background_bench | *_highlight_bench | startup_bench | launch_bench | recovery_bench) continue ;; esac
+  case "$(basename "$b")" in load_bench | paint_bench | keystroke_bench | background_bench | *_highlight_bench | startup_bench | launch_bench | recovery_bench | gutter_bench) continue ;; esac
   echo "== $b"
   "$b" "$@"
 done
@@ -28,6 +28,8 @@ for language in pascal html; do
   echo "== build/release/bench/${language}_highlight_bench build/corpus"
   QT_QPA_PLATFORM=offscreen "build/release/bench/${language}_highlight_bench" build/corpus
 done
+echo "== build/release/bench/gutter_bench build/corpus"
+QT_QPA_PLATFORM=offscreen build/release/bench/gutter_bench build/corpus
 echo "== build/release/bench/startup_bench build/corpus/pascal-20mb.pas"
 QT_QPA_PLATFORM=offscreen build/release/bench/startup_bench build/corpus/pascal-20mb.pas
 echo "== build/release/bench/recovery_bench build/corpus/pascal-20mb.pas"

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs fuzz targets over seeds written from real files:
 #   scripts/fuzz.sh TARGET SECONDS   one target, for example scripts/fuzz.sh undo_stream 600
 #   scripts/fuzz.sh all SECONDS      every target for SECONDS each, KESTO_JOBS of them at a time
-# Targets: load_save undo_stream key_lists dyn_text block_paste picture. Inputs that reach new
+# Targets: load_save undo_stream key_lists key_files dyn_text block_paste picture. Inputs that reach new
 # code are kept in build/fuzz/inputs/TARGET for the next run; an input that breaks a property or
 # crashes is written to build/fuzz/findings/TARGET/ and fails the run (run the target on that
 # file to see the report again). Checks named in tests/fuzz/pending wait for a fix elsewhere
@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(load_save undo_stream key_lists dyn_text block_paste picture)
+targets=(load_save undo_stream key_lists key_files dyn_text block_paste picture)
 usage() { echo "usage: scripts/fuzz.sh TARGET|all SECONDS (targets: ${targets[*]})" >&2; exit 2; }
 [ $# -eq 2 ] || usage
 which=$1 seconds=$2

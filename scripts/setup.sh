@@ -13,6 +13,8 @@ packages=(
   desktop-file-utils appstream
   # test tools only: setfacl and getfacl for the access-control lists a save must keep
   acl
+  # test tools only: setxkbmap switches the X server's keyboard layout for the bookmark keys
+  x11-xkb-utils
   # tests only: reading the PDF pages the printer writes
   poppler-utils
   # benchmark inputs and peers only, never product dependencies

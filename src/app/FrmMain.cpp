@@ -30,6 +30,7 @@ TFrmMain::TFrmMain()
       }) {
     setObjectName("FrmMain");
     SetupKestopad();
+    SetupGutter();
     SetupHighlighters();
     BuildMenus();
     BuildToolbar();
@@ -46,7 +47,7 @@ TFrmMain::TFrmMain()
     QWidget* pad = QtWidgetOf(*fKestopad1);
     pad->setObjectName("Kestopad1");
     fKestopad1->View()->SetFrame(true, true, false);  // both scroll bars, no border
-    layout->addWidget(pad, 1);
+    layout->addWidget(BuildEditorRow(*pad), 1);
     setCentralWidget(client);
     pad->setFocus();
     setAcceptDrops(true);

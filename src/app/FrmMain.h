@@ -8,6 +8,8 @@
 #include <QMainWindow>
 
 #include "app/DocumentFile.h"
+#include "accessories/KestoGutter.h"
+#include "accessories/kpCollapseHandler.h"
 #include "app/RecoveryWriter.h"
 #include "control/Kestopad.h"
 #include "highlighters/HtmlHighlighter.h"
@@ -42,6 +44,8 @@ public:
     ~TFrmMain() override;
 
     TKestopad& Kestopad1() { return *fKestopad1; }
+    TKestoGutter& KestoGutter1() { return *fKestoGutter1; }
+    TkpCollapseHandler& kpCollapseHandler1() { return *fkpCollapseHandler1; }
     TStatusPanels& StatusBar1() { return *fStatusBar1; }
 
     // Loads a file into the control, keeping how it was written for saving it back; raises
@@ -75,6 +79,15 @@ protected:
 private:
     // Building the window (the menus, toolbar and status bar files).
     void SetupKestopad();
+    // The gutter and the collapse handler (the gutter file).
+    void SetupGutter();
+    // The gutter and the text side by side.
+    QWidget* BuildEditorRow(QWidget& Pad);
+    void GutterClick();
+    void CollapseAllClick();
+    void ExpandAllClick();
+    // The fold buttons are enabled when the syntax in force makes something to fold.
+    void ShowFoldButtons();
     void BuildMenus();
     void BuildToolbar();
     void BuildStatusBar();
@@ -180,6 +193,11 @@ private:
     // The syntax choice follows the extension of the file being edited.
     void SelectLanguageOf(const std::string& FileName);
 
+    // The control's own lists, which "Custom" applies (the keys file).
+    void CustomKeywordsClick();
+    void CustomStartStopKeysClick();
+    bool CustomSyntaxChosen() const;
+
     // The status bar (the status file).
     void ShowPosition();
     void ShowProgress();
@@ -187,6 +205,9 @@ private:
     void TextChanged();
 
     std::unique_ptr<TKestopad> fKestopad1;  // goes before the window deletes its widgets
+    // Both go before the control, unlinking themselves.
+    std::unique_ptr<TkpCollapseHandler> fkpCollapseHandler1;
+    std::unique_ptr<TKestoGutter> fKestoGutter1;
     // An error no command took is shown in a message box while the window stands.
     TScopedErrorHandler fErrorMessages;
     std::unique_ptr<TURLHighlighter> fURLHighlighter1;    // "Internet urls"
@@ -212,7 +233,7 @@ private:
     QLabel* fOpenWarningText = nullptr;
     TStatusPanels* fStatusBar1 = nullptr;
     QAction *fUndoItem = nullptr, *fRedoItem = nullptr, *fInsertItem = nullptr, *fOverwriteItem = nullptr;
-    QAction *fFindNextItem = nullptr, *fToolbarItem = nullptr, *fStatusBarItem = nullptr;
+    QAction *fFindNextItem = nullptr, *fToolbarItem = nullptr, *fStatusBarItem = nullptr, *fGutterItem = nullptr;
     QAction *fTextFormattingItem = nullptr, *fAutoIndentItem = nullptr, *fBackIndentItem = nullptr, *fSmartTabsItem = nullptr;
     QToolButton *fSaveBtn = nullptr, *fUndoBtn = nullptr, *fRedoBtn = nullptr;
     QToolButton *fLeftBtn = nullptr, *fCenterBtn = nullptr, *fRightBtn = nullptr;
@@ -220,6 +241,7 @@ private:
     QToolButton *fBoldBtn = nullptr, *fItalicBtn = nullptr, *fUnderlineBtn = nullptr, *fHighlightBtn = nullptr,
                 *fAltFontBtn = nullptr;
     QToolButton* fSmoothScrollBtn = nullptr;
+    QToolButton *fCollapseAllBtn = nullptr, *fExpandAllBtn = nullptr;
     QLabel* fLineBreakLabel = nullptr;
     QRadioButton *fEmptyPicture = nullptr, *fVantorPicture = nullptr, *fCustomPicture = nullptr;
     QAbstractButton* fLastPictureChoice = nullptr;  // the choice in force, restored when "Custom" finds no picture

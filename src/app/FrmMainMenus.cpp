@@ -89,7 +89,7 @@ void TFrmMain::BuildMenus() {
     // The toolbar shows from the start, and its mark says so.
     fToolbarItem = Checkable(AddItem(setup, "Toolbar1", "Toolbar", &TFrmMain::ToolbarClick), true);
     fStatusBarItem = Checkable(AddItem(setup, "Statusbar1", "&Status bar", &TFrmMain::StatusBarClick), true);
-    AddDisabled(setup, "Gutter1", "Gutter", true, true);
+    fGutterItem = Checkable(AddItem(setup, "Gutter1", "Gutter", &TFrmMain::GutterClick), true);
     AddItem(setup, "CaretWidth1", "Caret &Width...", &TFrmMain::CaretWidthClick);
     setup.addSeparator();
     fTextFormattingItem =
@@ -102,8 +102,8 @@ void TFrmMain::BuildMenus() {
 
     QMenu& syntax = *bar.addMenu("Synta&x");
     syntax.setObjectName("SyntaxMenu");
-    AddDisabled(syntax, "CustomKeywords1", "Custom &Keywords...");
-    AddDisabled(syntax, "CustomStartStopKeys1", "Custom &Start-stop keys...");
+    AddItem(syntax, "CustomKeywords1", "Custom &Keywords...", &TFrmMain::CustomKeywordsClick);
+    AddItem(syntax, "CustomStartStopKeys1", "Custom &Start-stop keys...", &TFrmMain::CustomStartStopKeysClick);
     AddDisabled(syntax, "Customdelimiters1", "Custom delimiters...");
 
     QMenu& help = *bar.addMenu("&Help");

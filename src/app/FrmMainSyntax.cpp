@@ -174,6 +174,7 @@ void TFrmMain::SyntaxClick() {
     pad.SetApplyStartStopKeys(language == "Custom");
     pad.SetHighlighter(highlighter);
     pad.ReApplyKeywords();
+    ShowFoldButtons();
 }
 
 }  // namespace kesto::app

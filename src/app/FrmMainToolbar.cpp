@@ -169,8 +169,8 @@ void TFrmMain::BuildToolbar() {
     for (const char* language : {"None", "Delphi", "C++", "Html", "SQL", "Ini", "Custom"}) {
         QRadioButton* choice = AddChoice(syntax, (std::string("Syntax") + language).c_str(), language);
         choice->setChecked(language == std::string("None"));
-        // Only the highlighters built so far can be chosen.
-        const std::vector<std::string> built = {"None", "Delphi", "Html"};
+        // Only the highlighters built so far can be chosen; "Custom" needs only the control's own lists.
+        const std::vector<std::string> built = {"None", "Delphi", "Html", "Custom"};
         choice->setEnabled(std::find(built.begin(), built.end(), language) != built.end());
         connect(choice, &QRadioButton::clicked, this, [this] { SyntaxClick(); });
         fSyntaxChoices.push_back(choice);
@@ -181,9 +181,11 @@ void TFrmMain::BuildToolbar() {
     fInternetUrls->setChecked(true);  // as a first start's settings have it
     connect(fInternetUrls, &QCheckBox::toggled, this, [this] { SyntaxClick(); });
     third.addWidget(fInternetUrls);
+    fCollapseAllBtn = AddButton(third, "CollapseAllBtn", "Collapse all blocks", "Collapse all blocks", &TFrmMain::CollapseAllClick);
+    fExpandAllBtn = AddButton(third, "ExpandAllBtn", "Expand all blocks", "Expand all blocks", &TFrmMain::ExpandAllClick);
+    fCollapseAllBtn->setEnabled(false);
+    fExpandAllBtn->setEnabled(false);
     SyntaxClick();
-    AddButton(third, "CollapseAllBtn", "Collapse all blocks", "Collapse all blocks", nullptr);
-    AddButton(third, "ExpandAllBtn", "Expand all blocks", "Expand all blocks", nullptr);
     third.addStretch(1);
 }
 

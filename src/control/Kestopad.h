@@ -329,6 +329,11 @@ public:
     void RemoveSelCollapsible();
     bool CollapseBlock(std::int32_t ParNumber, int Level);
     bool ExpandBlock(std::int32_t ParNumber, int Level);
+    // The collapsible section in force at a place of this control's text (a navigator of the
+    // control, or one attached to it for the call), as the navigator's Collapse and Expand
+    // without DoOuterSection fold it.
+    bool CollapseSection(TKestoNavigator& At);
+    bool ExpandSection(TKestoNavigator& At);
     // The innermost block at the caret, else the section there.
     bool CollapseSel();
     bool ExpandSel();

@@ -100,6 +100,14 @@ bool TKestopad::ExpandBlock(std::int32_t ParNumber, int Level) {
     return Folding([&] { return fParagraphs->CollapseExpandPar(ParNumber, Level, Level, false); });
 }
 
+bool TKestopad::CollapseSection(TKestoNavigator& At) {
+    return Folding([&] { return At.Collapse(false); });
+}
+
+bool TKestopad::ExpandSection(TKestoNavigator& At) {
+    return Folding([&] { return At.Expand(false); });
+}
+
 bool TKestopad::CollapseSel() {
     const int level = ParGetLevel(fcp->Par());
     if (level > 0) return CollapseBlock(fcp->ParNumber(), level);

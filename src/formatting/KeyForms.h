@@ -19,6 +19,9 @@ namespace kesto {
 // stored Options value marks the extended stream form).
 inline constexpr std::uint64_t kWordOptionBits = 0x1F;
 inline constexpr std::uint64_t kSsOptionBits = 0x07;
+// The character styles a key gives: bold, italic, underline, strike-out, highlight,
+// alternate font.
+inline constexpr std::uint8_t kKeyStyleBits = 0x3F;
 
 inline TWordOptions WordOptionsOf(std::int32_t Value) {
     return TWordOptions::FromBits(static_cast<std::uint32_t>(Value) & kWordOptionBits);
@@ -72,10 +75,9 @@ inline bool ConvertInteger(std::u16string_view Text, std::int32_t& Value) {
     return true;
 }
 
-// A text-form number that does not convert.
-[[noreturn]] inline void RaiseBadInteger(std::u16string_view Bad) {
-    throw EConvertError("'" + ToUtf8(Bad) + "' is not a valid integer value");
-}
+// What is said of a text that does not convert to a number.
+inline std::string BadIntegerMessage(std::u16string_view Bad) { return "'" + ToUtf8(Bad) + "' is not a valid integer value"; }
+[[noreturn]] inline void RaiseBadInteger(std::u16string_view Bad) { throw EConvertError(BadIntegerMessage(Bad)); }
 
 // Reads Count numbers, each ended by "," or the end of Text; Bad is the first text that is
 // not one (empty for a missing number). Rest, when given, gets the text after them.
@@ -99,15 +101,19 @@ inline bool ConvertNumbers(std::u16string_view Text, int Count, std::int32_t* Nu
     return true;
 }
 
+// Whether a text-form line defines a key: it has an "=" after its first column (one in the
+// first column belongs to the key). Other lines are skipped.
+inline bool HasKeyPart(std::u16string_view Line) { return Line.find(u'=', 1) != std::u16string_view::npos; }
+
 // Splits a text-form line into its key part and the first Count numbers after it, and answers
-// false for a line without a key part (skipped). The key part ends at the first "=" (one in
-// the first column belongs to the key); when the numbers after it do not convert, at the last
-// "=", which saving writes after a key that holds "=" itself. When neither reading converts,
-// raises EConvertError. Rest, when given, gets what follows the numbers.
+// false for a line without a key part. The key part ends at the first "=" after the first
+// column; when the numbers after it do not convert, at the last "=", which saving writes after
+// a key that holds "=" itself. When neither reading converts, raises EConvertError. Rest, when
+// given, gets what follows the numbers.
 inline bool ReadKeyLine(std::u16string_view Line, int Count, std::u16string& Key, std::int32_t* Numbers,
                         std::u16string_view* Rest = nullptr) {
+    if (!HasKeyPart(Line)) return false;
     const std::size_t first = Line.find(u'=', 1);
-    if (first == std::u16string_view::npos) return false;
     std::u16string_view bad, ignored;
     std::size_t end = first;
     if (!ConvertNumbers(Line.substr(first + 1), Count, Numbers, bad, Rest)) {

@@ -117,7 +117,7 @@ void TNumberHighlighter::Commit(IParseHost& Host, std::int32_t ParNb, std::int32
             if (ParIsExtended(par)) {
                 TDynInfoArray& codes = par->ParExtra->DynCodes;
                 codes.erase(std::remove_if(codes.begin(), codes.end(),
-                                           [&](const DynInfoRec& r) { return r.DynOffset == s && IsOwnNumber(r, KeywordBase); }),
+                                           [&, s = s](const DynInfoRec& r) { return r.DynOffset == s && IsOwnNumber(r, KeywordBase); }),
                             codes.end());
             }
             fNav1.SetPos(par->StartOffset + s);

@@ -4,30 +4,6 @@
 
 namespace kesto {
 
-namespace {
-
-struct TCursorNumber {
-    TCursor Cursor;
-    std::int16_t Number;
-};
-constexpr TCursorNumber kCursorNumbers[] = {
-    {crArrow, -2}, {crIBeam, -4}, {crDrag, -12}, {crNoDrop, -13}, {crHandPoint, -21}, {crSizeAll, -22},
-};
-
-}  // namespace
-
-TCursor CursorOfNumber(std::int16_t Number) {
-    for (const TCursorNumber& c : kCursorNumbers)
-        if (c.Number == Number) return c.Cursor;
-    return crDefault;
-}
-
-std::int16_t CursorNumber(TCursor Cursor) {
-    for (const TCursorNumber& c : kCursorNumbers)
-        if (c.Cursor == Cursor) return c.Number;
-    return 0;
-}
-
 TWinControl::TWinControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TWinControl::~TWinControl() = default;
@@ -161,8 +137,21 @@ TCanvas& TWinControl::Canvas() {
     return *fMeasureCanvas;
 }
 
+void TWinControl::SetHint(const std::u16string& Text) {
+    if (Text == fHint) return;
+    fHint = Text;
+    if (fView) fView->SetHint(fHint);
+}
+
+TPoint TWinControl::ClientToScreen(TPoint Point) const {
+    if (fView) return fView->ClientToScreen(Point);
+    return {Point.X + fLeft, Point.Y + fTop};
+}
+
 void TWinControl::CreateHandle() {
-    if (!fView) fView = GraphicsBackend().CreateWindowView(*this);
+    if (fView) return;
+    fView = GraphicsBackend().CreateWindowView(*this);
+    if (!fHint.empty()) fView->SetHint(fHint);
 }
 
 void TWinControl::DestroyWindowHandle() { fView.reset(); }

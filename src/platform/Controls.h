@@ -32,14 +32,33 @@ struct TPreedit {
 };
 
 // Mouse cursors a control can show over its window.
-// crDragCopy: dragging that will copy rather than move.
-enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSizeAll, crMargin, crDragCopy };
+// crDragCopy: dragging that will copy rather than move; crCollapse and crExpand: a click folds
+// or unfolds what the pointer is on (an arrow with a minus or a plus under it).
+enum TCursor { crDefault, crArrow, crIBeam, crDrag, crNoDrop, crHandPoint, crSizeAll, crMargin, crDragCopy, crCollapse, crExpand };
 
-// Dynamic records and keys store a cursor as its classic number (-21 the hand pointer): the
-// cursor of a number (crDefault for one that names none), and the number of a cursor (0 for
-// one that has none).
-TCursor CursorOfNumber(std::int16_t Number);
-std::int16_t CursorNumber(TCursor Cursor);
+// Dynamic records, keys and their files store a cursor as its classic number (-21 the hand
+// pointer); the cursors that have one, with their classic names.
+struct TCursorName {
+    std::int16_t Number;
+    TCursor Cursor;
+    const char* Name;
+};
+inline constexpr TCursorName kCursorNames[] = {
+    {0, crDefault, "crDefault"}, {-2, crArrow, "crArrow"},         {-4, crIBeam, "crIBeam"},     {-12, crDrag, "crDrag"},
+    {-13, crNoDrop, "crNoDrop"}, {-21, crHandPoint, "crHandPoint"}, {-22, crSizeAll, "crSizeAll"},
+};
+// The cursor of a classic number; crDefault for a number that names none of them.
+constexpr TCursor CursorOfNumber(std::int16_t Number) {
+    for (const TCursorName& c : kCursorNames)
+        if (c.Number == Number) return c.Cursor;
+    return crDefault;
+}
+// The classic number of a cursor; 0 for one that has none.
+constexpr std::int16_t CursorNumber(TCursor Cursor) {
+    for (const TCursorName& c : kCursorNames)
+        if (c.Cursor == Cursor) return c.Number;
+    return 0;
+}
 
 // The window of a windowed control, as a backend provides it. The view sends the control
 // its messages through WndProc: WM_PAINT (see PaintRect), WM_SIZE after the client area
@@ -88,6 +107,11 @@ public:
     virtual void SetCapture(bool Captured) = 0;
     virtual bool Captured() const = 0;
     virtual void SetCursor(TCursor Cursor) = 0;
+    // The text shown when the pointer rests over the window, always as plain text; empty for
+    // none. A new text takes down the one showing, so the next rest shows the new one.
+    virtual void SetHint(const std::u16string& Text) = 0;
+    // Where a point of the client area lies on the screen.
+    virtual TPoint ClientToScreen(TPoint Point) const = 0;
     // Shows a context menu at a client point and runs the item chosen, if any; the menu's
     // Popup is told the point on the screen first.
     virtual void PopupMenu(TPopupMenu& Menu, TPoint At) = 0;
@@ -160,6 +184,11 @@ public:
 
     void Invalidate();
     void InvalidateRect(const TRect& Rect);
+    // The window's hint text (see IWindowView::SetHint), kept while there is no window.
+    const std::u16string& Hint() const { return fHint; }
+    void SetHint(const std::u16string& Text);
+    // Where a client point lies on the screen: by the bounds while there is no window.
+    TPoint ClientToScreen(TPoint Point) const;
     // The window, while it exists.
     IWindowView* View() const { return fView.get(); }
     // The window's canvas, or a measuring canvas while there is no window.
@@ -192,6 +221,7 @@ private:
     std::int32_t fLeft = 0, fTop = 0, fWidth = 0, fHeight = 0;
     TFont fFont;
     TColor fColor = clWindow;
+    std::u16string fHint;
     std::unique_ptr<IWindowView> fView;
     std::unique_ptr<TCanvas> fMeasureCanvas;
 };

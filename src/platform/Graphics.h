@@ -131,6 +131,9 @@ public:
     virtual void FillRect(const TRect& Rect) = 0;
     // Turns every pixel of the rectangle into its complement.
     virtual void InvertRect(const TRect& Rect) = 0;
+    // Each pixel of the rectangle becomes its colour AND Color, bit by bit: a tint through
+    // which whatever lies under it still shows.
+    virtual void MaskRect(const TRect& Rect, TColor Color) = 0;
     // Lines in the pen's colour, width and style, from the pen position to (X, Y), the end
     // point left out; a pen of colour clNone or style psClear draws nothing.
     void MoveTo(std::int32_t X, std::int32_t Y) { fPenPos = {X, Y}; }
@@ -141,6 +144,9 @@ public:
     TPoint PenPos() const { return fPenPos; }
     // Copies the Source rectangle of a bitmap to (X, Y).
     virtual void Draw(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect) = 0;
+    // The same, leaving out the source's pixels of colour Transparent (an RGB colour).
+    virtual void DrawTransparent(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect,
+                                 TColor Transparent) = 0;
     // Cuts later drawing to the rectangle; nullptr draws on the whole surface again.
     virtual void SetClipRect(const TRect* Rect) = 0;
 

@@ -176,18 +176,7 @@ void TIniFile::WriteString(std::u16string_view Section, std::u16string_view Key,
         key.front() == u'#' || name.find(u']') != std::u16string_view::npos)
         throw EConvertError("Settings entry cannot be written: [" + ToUtf8(Section) + "] " + ToUtf8(Key));
 
-    TSection* section = nullptr;
-    if (const auto hit = fSectionIndex.find(Fold(name)); hit != fSectionIndex.end()) {
-        section = &fSections[hit->second];
-    } else {
-        // A new section goes at the end, a blank line apart from what stands before it.
-        TSection& last = fSections.back();
-        const TLine& lastLine = last.Lines.empty() ? last.Header : last.Lines.back();
-        if (!Trim(lastLine.Text).empty()) last.Lines.push_back(NewLine({}));
-        section = &AddSection(name, true);
-        section->Header = NewLine(u"[" + std::u16string(name) + u"]");
-    }
-
+    TSection* section = &SectionToWrite(name);
     if (const auto hit = section->KeyLines.find(Fold(key)); hit != section->KeyLines.end()) {
         std::u16string& text = section->Lines[hit->second].Text;
         text.replace(text.find(u'=') + 1, std::u16string::npos, Value);
@@ -209,6 +198,56 @@ void TIniFile::WriteInteger(std::u16string_view Section, std::u16string_view Key
 
 void TIniFile::WriteBool(std::u16string_view Section, std::u16string_view Key, bool Value) {
     WriteString(Section, Key, Value ? u"1" : u"0");
+}
+
+std::vector<TIniFile::TNumberedLine> TIniFile::SectionLines(std::u16string_view Section) const {
+    const TSection* wanted = FindSection(Section);
+    std::vector<TNumberedLine> lines;
+    if (wanted == nullptr) return lines;
+    int number = 0;
+    for (const TSection& section : fSections) {
+        if (section.HasHeader) ++number;
+        for (const TLine& line : section.Lines) {
+            ++number;
+            if (&section == wanted && !Trim(line.Text).empty()) lines.push_back({number, line.Text});
+        }
+        if (&section == wanted) break;
+    }
+    return lines;
+}
+
+void TIniFile::ReplaceSectionLines(std::u16string_view Section, const std::vector<std::u16string>& Lines) {
+    const std::u16string_view name = Trim(Section);
+    const auto refuse = [&](const std::u16string& Line, const char* Why) {
+        throw EConvertError("Cannot write \"" + ToUtf8(Line) + "\" in section [" + ToUtf8(name) + "]: " + Why);
+    };
+    if (HasBreak(Section) || name.find(u']') != std::u16string_view::npos) refuse(std::u16string(Section), "not a section name");
+    for (const std::u16string& line : Lines) {
+        if (HasBreak(line)) refuse(line, "it holds a line break");
+        if (HeaderName(line)) refuse(line, "it would read as a section header");
+    }
+
+    TSection& section = SectionToWrite(name);
+    std::size_t blanks = section.Lines.size();
+    while (blanks > 0 && Trim(section.Lines[blanks - 1].Text).empty()) --blanks;
+    std::vector<TLine> lines;
+    for (const std::u16string& line : Lines) lines.push_back(NewLine(line));
+    lines.insert(lines.end(), std::make_move_iterator(section.Lines.begin() + static_cast<std::ptrdiff_t>(blanks)),
+                 std::make_move_iterator(section.Lines.end()));
+    section.Lines = std::move(lines);
+    section.KeyLines.clear();
+    for (std::size_t i = 0; i < section.Lines.size(); ++i) IndexLine(section, i);
+}
+
+TIniFile::TSection& TIniFile::SectionToWrite(std::u16string_view Name) {
+    if (const auto hit = fSectionIndex.find(Fold(Name)); hit != fSectionIndex.end()) return fSections[hit->second];
+    // A new section goes at the end, a blank line apart from what stands before it.
+    TSection& last = fSections.back();
+    const TLine& lastLine = last.Lines.empty() ? last.Header : last.Lines.back();
+    if (!Trim(lastLine.Text).empty()) last.Lines.push_back(NewLine({}));
+    TSection& section = AddSection(Name, true);
+    section.Header = NewLine(u"[" + std::u16string(Name) + u"]");
+    return section;
 }
 
 TIniFile::TSection& TIniFile::AddSection(std::u16string_view Name, bool HasHeader) {

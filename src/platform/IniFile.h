@@ -44,6 +44,19 @@ public:
     void WriteInteger(std::u16string_view Section, std::u16string_view Key, std::int32_t Value);
     void WriteBool(std::u16string_view Section, std::u16string_view Key, bool Value);
 
+    // The lines of a section as they stand (blank ones left out), for sections that hold a
+    // list rather than keys: each with its line number in the file, counted from 1. None when
+    // the section is missing.
+    struct TNumberedLine {
+        int Number;
+        std::u16string Text;
+    };
+    std::vector<TNumberedLine> SectionLines(std::u16string_view Section) const;
+    // Makes Lines the lines of the section (the first of that name; a new one goes at the end),
+    // keeping the blank lines that part it from the next. A line holding a break, or one that
+    // would read as a section header, raises EConvertError and nothing is written.
+    void ReplaceSectionLines(std::u16string_view Section, const std::vector<std::u16string>& Lines);
+
 private:
     enum class TBreak { None, Lf, CrLf };
     struct TLine {
@@ -60,6 +73,8 @@ private:
     const TSection* FindSection(std::u16string_view Section) const;
     const TLine* FindLine(std::u16string_view Section, std::u16string_view Key) const;
     TSection& AddSection(std::u16string_view Name, bool HasHeader);
+    // The section of that name, added at the end when there is none.
+    TSection& SectionToWrite(std::u16string_view Name);
     static void IndexLine(TSection& Section, std::size_t Index);
     TLine NewLine(std::u16string Text) const;
 

@@ -297,15 +297,14 @@ bool TKestoNavigator::ExpandAllLevels() {
     return UnfoldSectionsAround(List(), {ParNumber(), DynNb() - 1});
 }
 
-bool TKestoNavigator::GetCollapseLevels(int& StartLevel, int& EndLevel, int& BarLevel) {
-    ParInfo* par = Par();
-    const int V = ParGetLevel(par);
+bool LineCollapseLevels(const ParInfo* Par, const LineInfo& Line, int& StartLevel, int& EndLevel, int& BarLevel) {
+    const int V = ParGetLevel(Par);
     if (V > 0) {
-        StartLevel = ParOuterStartLevel(par);
-        EndLevel = ParOuterEndLevel(par);
+        StartLevel = ParOuterStartLevel(Par);
+        EndLevel = ParOuterEndLevel(Par);
         BarLevel = V;
         for (int i = 1; i <= V; ++i) {
-            if (ParIsLevelCollapsed(par, i)) {
+            if (ParIsLevelCollapsed(Par, i)) {
                 BarLevel = i;
                 EndLevel = std::min(EndLevel, i);
                 return true;
@@ -313,15 +312,14 @@ bool TKestoNavigator::GetCollapseLevels(int& StartLevel, int& EndLevel, int& Bar
         }
         return false;
     }
-    const LineInfo line = NavLines().Get(ParLine());
-    const std::int32_t first = static_cast<std::int32_t>(line.StartDynNb);
-    const DynInfoRec& before = DynInForce(par, first);
+    const std::int32_t first = static_cast<std::int32_t>(Line.StartDynNb);
+    const DynInfoRec& before = DynInForce(Par, first);
     BarLevel = DynCollapseLevel(before);
     StartLevel = EndLevel = BarLevel;
     bool folded = false;
-    for (std::int32_t i = first; i < ParGetDynCount(par); ++i) {
-        const DynInfoRec& rec = par->ParExtra->DynCodes[static_cast<std::size_t>(i)];
-        if (rec.DynOffset > line.Stop) break;
+    for (std::int32_t i = first; i < ParGetDynCount(Par); ++i) {
+        const DynInfoRec& rec = Par->ParExtra->DynCodes[static_cast<std::size_t>(i)];
+        if (rec.DynOffset > Line.Stop) break;
         EndLevel = DynCollapseLevel(rec);
         if (EndLevel > BarLevel) {
             BarLevel = EndLevel;
@@ -333,6 +331,11 @@ bool TKestoNavigator::GetCollapseLevels(int& StartLevel, int& EndLevel, int& Bar
     }
     if (StartLevel >= EndLevel) BarLevel = StartLevel;
     return folded;
+}
+
+bool TKestoNavigator::GetCollapseLevels(int& StartLevel, int& EndLevel, int& BarLevel) {
+    ParInfo* par = Par();
+    return LineCollapseLevels(par, ParGetLevel(par) > 0 ? LineInfo{} : NavLines().Get(ParLine()), StartLevel, EndLevel, BarLevel);
 }
 
 }  // namespace kesto

@@ -58,4 +58,8 @@ bool UnfoldAllSections(TParagraphsList& List);
 // stays hidden without a fold.
 void UnfoldBeforeRemoving(TParagraphsList& List, TRecordPlace Place);
 
+// The fold marks of one display line of a paragraph: the collapse levels open at its start
+// and end and the deepest bar; answers whether the line shows a folded block or section.
+bool LineCollapseLevels(const ParInfo* Par, const LineInfo& Line, int& StartLevel, int& EndLevel, int& BarLevel);
+
 }  // namespace kesto

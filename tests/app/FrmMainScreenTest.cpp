@@ -14,19 +14,27 @@
 
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QWindow>
 
 #include "app/FrmMain.h"
 #include "app/StatusPanels.h"
 #include "platform/qt/QtGraphics.h"
 #include "platform/qt/QtWindowView.h"
+#include "support/CorpusFiles.h"
+#include "support/DialogScript.h"
+#include "support/KeyEditorSteps.h"
 #include "support/SettledShot.h"
+#include "support/TempFolder.h"
 
 namespace kesto {
 namespace {
@@ -101,6 +109,22 @@ protected:
         }
     }
 
+    // Where a text of a paragraph stands on the screen, in the window's coordinates.
+    QRect TextArea(int Paragraph, const std::u16string& Text) {
+        TKestopad& pad = fWindow->Kestopad1();
+        const QPoint origin = QtWidgetOf(pad)->mapTo(fWindow.get(), QPoint(0, 0));
+        TKestoNavigator from(&pad), to(&pad);
+        from.SetParNumber(Paragraph);
+        const ParInfo* par = pad.IParList().ParPtr(Paragraph);
+        const std::size_t at = std::u16string_view(par->ParText, static_cast<std::size_t>(ParGetLength(par))).find(Text);
+        EXPECT_NE(at, std::u16string::npos) << "paragraph " << Paragraph;
+        from.SetParOffset(static_cast<std::int32_t>(at));
+        to.SetParNumber(Paragraph);
+        to.SetParOffset(static_cast<std::int32_t>(at + Text.size()));
+        const int top = from.DisplayY() - pad.LineBase();
+        return QRect(QPoint(from.DisplayX(), top) + origin, QPoint(to.DisplayX() - 1, top + pad.LineHeightRT() - 1) + origin);
+    }
+
     std::unique_ptr<app::TFrmMain> fWindow;
 
 private:
@@ -132,16 +156,6 @@ TEST_F(FrmMainScreen, APascalFileOpens) {
     EXPECT_EQ(fWindow->StatusBar1().Panel(1).Text, " parg: 1");
 }
 
-// A real Pascal file of the machine's Free Pascal sources.
-std::string PascalSource(const std::string& RelativePath) {
-    std::error_code ignored;
-    for (const auto& version : std::filesystem::directory_iterator("/usr/share/fpcsrc", ignored)) {
-        const std::filesystem::path file = version.path() / RelativePath;
-        if (std::filesystem::exists(file)) return file.string();
-    }
-    return {};
-}
-
 // How many pixels of the area are within a few steps of the colour.
 int CountNear(const QImage& Shot, const QRect& Area, QColor Colour, int Tolerance = 40) {
     int n = 0;
@@ -168,7 +182,7 @@ int InkOf(const QString& Word, QFont Font) {
 }
 
 TEST_F(FrmMainScreen, APascalFileShowsItsHighlighting) {
-    const std::string file = PascalSource("packages/fcl-sound/src/fpwavformat.pas");
+    const std::string file = test::PascalSource("packages/fcl-sound/src/fpwavformat.pas");
     ASSERT_FALSE(file.empty()) << "the Free Pascal sources (fpc-source) are missing";
     fWindow->findChild<QRadioButton*>("EmptyPicture")->click();  // plain white behind the text
     fWindow->LoadFile(file);
@@ -176,20 +190,7 @@ TEST_F(FrmMainScreen, APascalFileShowsItsHighlighting) {
     ASSERT_NO_FATAL_FAILURE(Show());
     const QImage shot = Shot("pascal-highlighted");
     TKestopad& pad = fWindow->Kestopad1();
-    const QPoint origin = QtWidgetOf(pad)->mapTo(fWindow.get(), QPoint(0, 0));
-    // Where a text of a line stands on the screen.
-    const auto area = [&](int line, const std::u16string& text) {
-        TKestoNavigator from(&pad), to(&pad);
-        from.SetParNumber(line);
-        const std::u16string par(pad.IParList().ParPtr(line)->ParText, static_cast<std::size_t>(ParGetLength(pad.IParList().ParPtr(line))));
-        const std::size_t at = par.find(text);
-        EXPECT_NE(at, std::u16string::npos) << "line " << line;
-        from.SetParOffset(static_cast<std::int32_t>(at));
-        to.SetParNumber(line);
-        to.SetParOffset(static_cast<std::int32_t>(at + text.size()));
-        const int top = from.DisplayY() - pad.LineBase();
-        return QRect(QPoint(from.DisplayX(), top) + origin, QPoint(to.DisplayX() - 1, top + pad.LineHeightRT() - 1) + origin);
-    };
+    const auto area = [&](int line, const std::u16string& text) { return TextArea(line, text); };
     const QColor black(0, 0, 0), blue(0, 0, 255), red(255, 0, 0), silver(192, 192, 192), teal(0, 128, 128), white(255, 255, 255);
 
     // Keywords are bold and black: as much ink as the bold word drawn apart, more than the plain one.
@@ -264,6 +265,39 @@ TEST_F(FrmMainScreen, AnHtmlFileShowsItsHighlighting) {
     for (int y = address.center().y(); y <= address.bottom(); ++y)
         underline = std::max(underline, CountNear(shot, QRect(address.left(), y, address.width(), 1), blue, 60));
     EXPECT_GT(underline, address.width() * 3 / 4) << "underlined";
+}
+
+// A keyword added through "Custom Keywords..." takes its colour in the text once "Custom" is
+// the syntax choice.
+TEST_F(FrmMainScreen, ACustomKeywordAddedInTheKeywordEditorIsHighlighted) {
+    test::TTempFolder folder;
+    folder.Write("notes.dat", "alpha beta gamma\n");
+    fWindow->findChild<QRadioButton*>("EmptyPicture")->click();
+    fWindow->LoadFile(folder.Path("notes.dat"));
+    fWindow->findChild<QRadioButton*>("SyntaxCustom")->click();
+    ASSERT_NO_FATAL_FAILURE(Show());
+    {
+        test::TDialogScript script({[](QWidget& Dialog) {
+            test::AddKey(Dialog, "beta");
+            {
+                test::TDialogScript colour({[](QWidget& Colours) {
+                    auto* dialog = qobject_cast<QColorDialog*>(&Colours);
+                    ASSERT_NE(dialog, nullptr);
+                    dialog->setCurrentColor(QColor(255, 0, 0));
+                    dialog->accept();
+                }});
+                QTest::mouseClick(Dialog.findChild<QPushButton*>("BtnForegnd"), Qt::LeftButton);
+            }
+            QTest::mouseClick(Dialog.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+        }});
+        fWindow->findChild<QAction*>("CustomKeywords1")->trigger();
+    }
+    ASSERT_EQ(fWindow->Kestopad1().Keywords().Count(), 1);
+    const QImage shot = Shot("custom-keyword");
+    const QColor red(255, 0, 0);
+    EXPECT_GT(CountNear(shot, TextArea(0, u"beta"), red, 80), 20) << "the keyword is red";
+    EXPECT_EQ(CountNear(shot, TextArea(0, u"alpha"), red, 80), 0);
+    EXPECT_EQ(CountNear(shot, TextArea(0, u"gamma"), red, 80), 0);
 }
 
 }  // namespace

@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "app/FrmMain.h"
 #include "platform/qt/QtGraphics.h"
+#include "support/DialogScript.h"
+#include "support/KeyEditorSteps.h"
 #include "support/TempFolder.h"
 
 namespace kesto {
@@ -75,8 +80,8 @@ private:
 };
 
 TEST_F(FrmMainSyntax, OnlyTheBuiltChoicesCanBeMade) {
-    for (const char* language : {"None", "Delphi", "Html"}) EXPECT_TRUE(Choice(language).isEnabled()) << language;
-    for (const char* language : {"C++", "SQL", "Ini", "Custom"}) EXPECT_FALSE(Choice(language).isEnabled()) << language;
+    for (const char* language : {"None", "Delphi", "Html", "Custom"}) EXPECT_TRUE(Choice(language).isEnabled()) << language;
+    for (const char* language : {"C++", "SQL", "Ini"}) EXPECT_FALSE(Choice(language).isEnabled()) << language;
     EXPECT_TRUE(Urls().isEnabled());
     EXPECT_TRUE(Urls().isChecked()) << "as a first start's settings have it";
     EXPECT_TRUE(Choice("None").isChecked());
@@ -185,6 +190,61 @@ TEST_F(FrmMainSyntax, TheHtmlAndAddressHighlightersHaveTheWindowsLooks) {
     EXPECT_FALSE(urls.Priority());
     EXPECT_EQ(urls.OtherURL().Background(), clInfoBk);
     for (const TURLType kind : {urlWeb, urlEmail, urlNNTP, urlFile, urlOther}) EXPECT_EQ(urls.Style(kind).Cursor, crHandPoint);
+}
+
+// The records of a paragraph that parsing put there, with their offsets.
+std::vector<DynInfoRec> Records(TKestopad& Pad, int Paragraph) {
+    Pad.DoDynParse(0, Pad.ParagraphCount() - 1, false);
+    const ParInfo* par = Pad.IParList().ParPtr(Paragraph);
+    if (!ParIsExtended(par)) return {};
+    return {par->ParExtra->DynCodes.begin(), par->ParExtra->DynCodes.end()};
+}
+
+// "Custom Keywords..." and "Custom Start-stop keys..." edit the control's own lists, which the
+// "Custom" choice applies at once.
+TEST_F(FrmMainSyntax, TheCustomListsAreEditedInTheKeywordEditorAndAppliedWithCustom) {
+    Open("notes.dat", "alpha beta (gamma)");
+    Choice("Custom").click();
+    EXPECT_TRUE(Pad().ApplyKeyWords());
+    EXPECT_TRUE(Pad().ApplyStartStopKeys());
+    EXPECT_EQ(Pad().Highlighter(), &fWindow->URLHighlighter1()) << "addresses in the plain text, as for None";
+    {
+        test::TDialogScript script({[](QWidget& Dialog) {
+            EXPECT_EQ(Dialog.windowTitle(), "Keywords editor");
+            test::AddKey(Dialog, "beta");
+            Dialog.findChild<QCheckBox*>("ChkBBold")->click();
+            Dialog.findChild<QPushButton*>("OKBtn")->click();
+        }});
+        fWindow->findChild<QAction*>("CustomKeywords1")->trigger();
+    }
+    ASSERT_EQ(Pad().Keywords().Count(), 1);
+    std::vector<DynInfoRec> records = Records(Pad(), 0);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].DynOffset, 6);
+    EXPECT_EQ(records[0].DynStyle & 0x3F, 1) << "bold";
+    EXPECT_EQ(records[1].DynOffset, 10);
+
+    {
+        test::TDialogScript script({[](QWidget& Dialog) {
+            EXPECT_EQ(Dialog.windowTitle(), "Start-Stop keys Editor");
+            {
+                test::TDialogScript prompts({test::EnterText("("), test::EnterText(")")});
+                Dialog.findChild<QPushButton*>("btnAdd")->click();
+            }
+            Dialog.findChild<QPushButton*>("OKBtn")->click();
+        }});
+        fWindow->findChild<QAction*>("CustomStartStopKeys1")->trigger();
+    }
+    ASSERT_EQ(Pad().StartStopKeys().Count(), 1);
+    records = Records(Pad(), 0);
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(records[2].DynOffset, 11) << "the section opens at its start key";
+    EXPECT_LT(records[2].KeyIndex[0], 0) << "a section's key";
+
+    // Without "Custom" the lists are kept but not applied.
+    Choice("None").click();
+    EXPECT_TRUE(Records(Pad(), 0).empty());
+    EXPECT_EQ(Pad().Keywords().Count(), 1);
 }
 
 }  // namespace

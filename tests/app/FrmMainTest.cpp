@@ -41,64 +41,14 @@
 #include "platform/Utf16.h"
 #include "platform/qt/QtGraphics.h"
 #include "platform/qt/QtWindowView.h"
+#include "support/DialogScript.h"
 
 namespace kesto {
 namespace {
 
-// Answers the modal dialogs of a command in turn, as they show, from inside their event
-// loops, and writes down the text of every message box.
-class TDialogScript {
-public:
-    using TAnswer = std::function<void(QWidget&)>;
-    explicit TDialogScript(std::vector<TAnswer> Answers) : fAnswers(std::move(Answers)) {
-        QObject::connect(&fTimer, &QTimer::timeout, [this] { Poll(); });
-        fTimer.start(10);
-    }
-    ~TDialogScript() { EXPECT_EQ(fNext, fAnswers.size()) << "dialogs that never showed"; }
-
-    std::vector<std::string> Messages;
-
-private:
-    void Poll() {
-        // Only from inside the dialog's own event loop: an answer while it is still being shown
-        // would come before the loop that waits for it.
-        if (QThread::currentThread()->loopLevel() <= fLevel) return;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr) return;
-        if (modal == fLast) {
-            // An answer that did not take (a file dialog still reading its folder) is given again.
-            if (fLastAnswer != nullptr && ++fUnanswered % 20 == 0) (*fLastAnswer)(*modal);
-            return;
-        }
-        fLast = modal;
-        fLastAnswer = nullptr;
-        fUnanswered = 0;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) Messages.push_back(box->text().toStdString());
-        if (fNext >= fAnswers.size()) {
-            ADD_FAILURE() << "an unexpected dialog: " << modal->windowTitle().toStdString();
-            modal->close();
-            return;
-        }
-        fLastAnswer = &fAnswers[fNext++];
-        (*fLastAnswer)(*modal);
-    }
-
-    std::vector<TAnswer> fAnswers;
-    std::size_t fNext = 0;
-    const TAnswer* fLastAnswer = nullptr;  // the one given to fLast
-    int fUnanswered = 0;                   // polls that found fLast still showing
-    const int fLevel = QThread::currentThread()->loopLevel();
-    QPointer<QWidget> fLast;  // cleared when it goes, so a new dialog at its address is told apart
-    QTimer fTimer;
-};
-
-TDialogScript::TAnswer Press(QMessageBox::StandardButton Button) {
-    return [Button](QWidget& Dialog) {
-        auto* box = qobject_cast<QMessageBox*>(&Dialog);
-        ASSERT_NE(box, nullptr) << "a message box";
-        box->button(Button)->click();
-    };
-}
+using test::Cancel;
+using test::Press;
+using test::TDialogScript;
 
 TDialogScript::TAnswer SaveAs(const std::string& FileName, const QString& Encoding = "") {
     return [FileName, Encoding](QWidget& Dialog) {
@@ -110,20 +60,8 @@ TDialogScript::TAnswer SaveAs(const std::string& FileName, const QString& Encodi
             ASSERT_NE(encodings, nullptr);
             encodings->setCurrentText(Encoding);
         }
-        // In the file's folder first: the dialog may still stand in a folder an earlier test removed.
-        const std::filesystem::path file(FileName);
-        files->setDirectory(QString::fromStdString(file.parent_path().string()));
-        // Typed as the user types it: a name given by selectFile is now and then cleared again
-        // while the dialog reads the folder.
-        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr) << "the dialog's name field";
-        name->setText(QString::fromStdString(file.filename().string()));
-        static_cast<QDialog*>(files)->accept();  // the dialog's own accept takes the typed name
+        test::ChooseFile(*files, FileName);
     };
-}
-
-TDialogScript::TAnswer Cancel() {
-    return [](QWidget& Dialog) { qobject_cast<QDialog*>(&Dialog)->reject(); };
 }
 
 std::string Bytes(const std::filesystem::path& File) {

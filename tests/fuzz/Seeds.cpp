@@ -1,12 +1,13 @@
 // Writes the seed inputs of every fuzz target into OUTDIR/<target>/: real files of this machine
 // (the corpus script's list, KESTO_CORPUS) put through the control's own writers — saves in
-// every encoding and break kind, undo histories of random edits, both forms of key lists, text
-// with attributes, copied column blocks — and the program's own picture in each format Qt
-// writes. Usage: fuzz_seeds OUTDIR
+// every encoding and break kind, undo histories of random edits, both forms of key lists, the
+// keyword editor's files, text with attributes, copied column blocks — and the program's own
+// picture in each format Qt writes. Usage: fuzz_seeds OUTDIR
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "FuzzSupport.h"
 #include "app/VantorPicture.h"
 #include "control/ClipboardFormats.h"
+#include "formatting/KeyListFiles.h"
+#include "highlighters/ExtKeyLists.h"
 #include "platform/Utf16.h"
 #include "platform/qt/QtGraphics.h"
 #include "support/CorpusFiles.h"
@@ -178,6 +181,57 @@ void KeyListSeeds(const std::vector<std::string>& Excerpts, TSeedWriter& Out) {
     }
 }
 
+// The keyword editor's files of each form, written by its own writers: the key sets above and
+// the words of real files, as plain lists and as extended ones with scopes and priorities; the
+// ini files have a section of another program besides.
+template <class TList>
+void KeyFileSeedsOf(const TList& List, bool StartStop, bool Extended, TSeedWriter& Out) {
+    const auto choices = [&](int Form) { return std::string{static_cast<char>(Form), 0, static_cast<char>(StartStop), static_cast<char>(Extended)}; };
+    const TFileBytes text = KeyTextListBytes(EditedKeysOf(List), StartStop);
+    const std::string other = "[Other program]\r\nkept=1\r\n";
+    const TFileBytes ini = IniKeyListBytes(std::span(reinterpret_cast<const std::uint8_t*>(other.data()), other.size()), List);
+    const TFileBytes binary = BinaryKeyListBytes(List);
+    for (const auto& [form, bytes] : {std::pair{0, &text}, std::pair{1, &ini}, std::pair{2, &binary}})
+        Out.Write(JoinParts({choices(form), std::string(bytes->begin(), bytes->end())}));
+}
+
+// Keys with a scope and a priority each, as only the extended lists keep them.
+TEditedKeys WithScopes(TEditedKeys Keys) {
+    for (std::size_t i = 0; i < Keys.size(); ++i) {
+        Keys[i].Record.Scope = static_cast<std::int32_t>(i % 3);
+        Keys[i].Record.Priority = static_cast<std::int32_t>(i % 2);
+    }
+    return Keys;
+}
+
+template <class TPlain, class TExtended>
+void KeyFileSeedsOf(const TEditedKeys& Keys, bool StartStop, TSeedWriter& Out) {
+    TPlain plain;
+    FillKeyList(plain, Keys);
+    KeyFileSeedsOf(plain, StartStop, false, Out);
+    TExtended extended;
+    FillKeyList(extended, WithScopes(Keys));
+    KeyFileSeedsOf(extended, StartStop, true, Out);
+}
+
+void KeyFileSeeds(const std::vector<std::string>& Excerpts, TSeedWriter& Out) {
+    for (const TKeySet& set : kKeySets) {
+        auto pad = PadWith("");
+        set.define(*pad);
+        KeyFileSeedsOf<TKeywordList, TExtKeywordList>(EditedKeysOf(pad->Keywords()), false, Out);
+        KeyFileSeedsOf<TStartStopKeyList, TExtStartStopList>(EditedKeysOf(pad->StartStopKeys()), true, Out);
+    }
+    // The first words of a real file as keywords, and its brackets and quotes as sections.
+    for (const std::string& excerpt : Excerpts) {
+        TEditedKeys words;
+        std::istringstream in(excerpt.substr(0, 300));
+        for (std::string word; words.size() < 24 && in >> word;) words.push_back({TextOf(word), {}, {}});
+        KeyFileSeedsOf<TKeywordList, TExtKeywordList>(words, false, Out);
+    }
+    const TEditedKeys sections = {{u"(", u")", {}}, {u"\"", u"\"", {}}, {u"{", u"}", {}}, {u"--", u"", {}}};
+    KeyFileSeedsOf<TStartStopKeyList, TExtStartStopList>(sections, true, Out);
+}
+
 // Text with attributes of highlighted text with fixed styles laid over it.
 void DynTextSeeds(const std::vector<std::string>& Excerpts, TSeedWriter& Out) {
     std::mt19937 random(19);
@@ -257,15 +311,17 @@ int main(int argc, char** argv) {
     // Every fifth file: each kind of the list (Pascal, headers, HTML) still appears.
     std::vector<std::string> some;
     for (std::size_t i = 0; i < excerpts.size(); i += 5) some.push_back(excerpts[i]);
-    TSeedWriter loadSave(out / "load_save"), undo(out / "undo_stream"), keys(out / "key_lists"), dyn(out / "dyn_text"),
+    TSeedWriter loadSave(out / "load_save"), undo(out / "undo_stream"), keys(out / "key_lists"), keyFiles(out / "key_files"),
+        dyn(out / "dyn_text"),
         blocks(out / "block_paste"), pictures(out / "picture");
     LoadSaveSeeds(some, loadSave);
     UndoSeeds(some, undo);
     KeyListSeeds(some, keys);
+    KeyFileSeeds(some, keyFiles);
     DynTextSeeds(some, dyn);
     BlockSeeds(some, blocks);
     PictureSeeds(pictures);
-    std::cout << "fuzz_seeds: " << loadSave.Count() + undo.Count() + keys.Count() + dyn.Count() + blocks.Count() + pictures.Count()
+    std::cout << "fuzz_seeds: " << loadSave.Count() + undo.Count() + keys.Count() + keyFiles.Count() + dyn.Count() + blocks.Count() + pictures.Count()
               << " seeds in " << out.string() << "\n";
     return 0;
 }

@@ -111,5 +111,38 @@ TEST(IniFile, EntriesThatWouldChangeTheFileOnReadingAreRefused) {
     }
 }
 
+// Sections that hold a list: their lines as they stand, with their numbers for messages, and
+// rewritten as a whole with everything around them kept.
+TEST(IniFile, ASectionOfLinesIsReadAndReplacedWhole) {
+    TIniFile ini = Read("; top\n[Keys]\n;=1,2\n\n  x = 1\n[keys]\nlater=1\n[Other]\nk=v\n");
+    const auto lines = ini.SectionLines(u"KEYS");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].Number, 3);
+    EXPECT_EQ(lines[0].Text, u";=1,2");
+    EXPECT_EQ(lines[1].Number, 5);
+    EXPECT_EQ(lines[1].Text, u"  x = 1");
+    EXPECT_TRUE(ini.SectionLines(u"Missing").empty());
+
+    ini.ReplaceSectionLines(u"keys", {u"a=1", u"[=2"});
+    EXPECT_EQ(Bytes(ini), "; top\n[Keys]\na=1\n[=2\n[keys]\nlater=1\n[Other]\nk=v\n");
+    EXPECT_EQ(ini.ReadString(u"Keys", u"a", u""), u"1") << "the keys of the new lines are found";
+    ini.ReplaceSectionLines(u"New", {u"n=1"});
+    EXPECT_EQ(Bytes(ini), "; top\n[Keys]\na=1\n[=2\n[keys]\nlater=1\n[Other]\nk=v\n\n[New]\nn=1\n");
+
+    TIniFile spaced = Read("[A]\r\nold=1\r\n\r\n[B]\r\n");
+    spaced.ReplaceSectionLines(u"A", {});
+    EXPECT_EQ(Bytes(spaced), "[A]\r\n\r\n[B]\r\n") << "the blank line before the next section stays";
+}
+
+TEST(IniFile, ReplacedLinesThatWouldChangeTheFileOnReadingAreRefused) {
+    for (const std::u16string line : {u"[S]=1", u"  [T] x", u"a=1\nb=2", u"a\r"}) {
+        TIniFile ini = Read("[S]\nk=old\n");
+        EXPECT_THROW(ini.ReplaceSectionLines(u"S", {u"fine=1", line}), EConvertError);
+        EXPECT_EQ(Bytes(ini), "[S]\nk=old\n");
+    }
+    TIniFile ini = Read("");
+    EXPECT_THROW(ini.ReplaceSectionLines(u"S]", {}), EConvertError);
+}
+
 }  // namespace
 }  // namespace kesto

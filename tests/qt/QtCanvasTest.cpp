@@ -35,7 +35,7 @@ void RandomOperation(std::mt19937& rng, TCanvas& qt, TCanvas& model, const TBitm
                      std::string& log) {
     static const TColor colors[] = {clRed, clNavy, clLime, clYellow, clBlack, clTeal, RGB(12, 200, 77), clBtnFace};
     const TColor color = colors[rng() % std::size(colors)];
-    switch (rng() % 6) {
+    switch (rng() % 8) {
         case 0: {
             const TRect r = RandomRect(rng);
             for (TCanvas* c : {&qt, &model}) {
@@ -82,6 +82,22 @@ void RandomOperation(std::mt19937& rng, TCanvas& qt, TCanvas& model, const TBitm
             qt.Draw(x, y, qtSource, src);
             model.Draw(x, y, modelSource, src);
             log += "draw;";
+            break;
+        }
+        case 6: {
+            const TRect r = RandomRect(rng);
+            for (TCanvas* c : {&qt, &model}) c->MaskRect(r, color);
+            log += "mask;";
+            break;
+        }
+        case 7: {
+            // Transparent: one colour of the source's pattern (the pattern of its first column).
+            const TRect src = RandomRect(rng);
+            const std::int32_t x = static_cast<std::int32_t>(rng() % kW) - 8, y = static_cast<std::int32_t>(rng() % kH) - 8;
+            const TColor key = modelSource.Pixel(0, static_cast<std::int32_t>(rng() % kH));
+            qt.DrawTransparent(x, y, qtSource, src, key);
+            model.DrawTransparent(x, y, modelSource, src, key);
+            log += "transparent;";
             break;
         }
         default: break;  // a pause: the state so far is compared once more

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleHints>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWidget>
@@ -354,6 +355,21 @@ TEST_F(QtWindowView, FocusArrivesAsMessagesButAPopupMenuDoesNotTakeIt) {
     ASSERT_EQ(c.Messages.size(), 2u);
     EXPECT_EQ(c.Messages[0].Msg, WM_SETFOCUS);
     EXPECT_EQ(c.Messages[1].Msg, WM_KILLFOCUS);
+}
+
+// A hint is shown as the text it is, even when it looks like markup, and a window knows where
+// it stands on the screen.
+TEST_F(QtWindowView, AHintShowsAsPlainTextAndClientPointsMapToTheScreen) {
+    auto c = Shown(120, 80);
+    QWidget* client = QtWidgetOf(*c)->focusProxy();
+    c->SetHint(u"\ra <b>bold</b> <img src=x>\rb");
+    QTextDocument shown;
+    shown.setHtml(client->toolTip());
+    EXPECT_EQ(shown.toPlainText(), "\na <b>bold</b> <img src=x>\nb");
+    c->SetHint(u"");
+    EXPECT_TRUE(client->toolTip().isEmpty());
+    const QPoint global = client->mapToGlobal(QPoint(5, 7));
+    EXPECT_EQ(c->ClientToScreen({5, 7}), (TPoint{global.x(), global.y()}));
 }
 
 // The control destroys itself inside each kind of message the window sends; under the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,6 +19,17 @@ inline std::vector<std::string> CorpusFiles(const std::string& List = "files.txt
     for (std::string line; std::getline(list, line);)
         if (!line.empty()) files.push_back(line);
     return files;
+}
+
+// A real Pascal file of the machine's Free Pascal sources (fpc-source), by its path inside them;
+// empty when they are missing.
+inline std::string PascalSource(const std::string& RelativePath) {
+    std::error_code ignored;
+    for (const auto& version : std::filesystem::directory_iterator("/usr/share/fpcsrc", ignored)) {
+        const std::filesystem::path file = version.path() / RelativePath;
+        if (std::filesystem::exists(file)) return file.string();
+    }
+    return {};
 }
 
 inline std::string ReadFile(const std::string& name) {

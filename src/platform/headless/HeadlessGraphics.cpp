@@ -164,7 +164,19 @@ void THeadlessCanvas::InvertRect(const TRect& Rect) {
         }
 }
 
+void THeadlessCanvas::MaskRect(const TRect& Rect, TColor Color) {
+    const TRect r = Visible(Rect);
+    const TColor mask = ColorToRGB(Color);
+    for (std::int32_t y = r.Top; y < r.Bottom; ++y)
+        for (std::int32_t x = r.Left; x < r.Right; ++x) fTarget->Pixels[fTarget->Index(x, y)] &= mask;
+}
+
 void THeadlessCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect) {
+    DrawTransparent(X, Y, Source, SourceRect, clNone);
+}
+
+void THeadlessCanvas::DrawTransparent(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect,
+                                      TColor Transparent) {
     const TRect src = IntersectRect(SourceRect, {0, 0, Source.Width(), Source.Height()});
     const TRect dest = Visible({X + src.Left - SourceRect.Left, Y + src.Top - SourceRect.Top,
                                 X + src.Right - SourceRect.Left, Y + src.Bottom - SourceRect.Top});
@@ -175,8 +187,10 @@ void THeadlessCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap& Source
     for (std::int32_t y = dest.Top; y < dest.Bottom; ++y)
         for (std::int32_t x = dest.Left; x < dest.Right; ++x) copy.push_back(Source.Pixel(x + dx, y + dy));
     std::size_t k = 0;
+    const TColor key = Transparent == clNone ? clNone : ColorToRGB(Transparent);
     for (std::int32_t y = dest.Top; y < dest.Bottom; ++y)
-        for (std::int32_t x = dest.Left; x < dest.Right; ++x) fTarget->Pixels[fTarget->Index(x, y)] = copy[k++];
+        for (std::int32_t x = dest.Left; x < dest.Right; ++x, ++k)
+            if (copy[k] != key) fTarget->Pixels[fTarget->Index(x, y)] = copy[k];
 }
 
 void THeadlessCanvas::SetClipRect(const TRect* Rect) {

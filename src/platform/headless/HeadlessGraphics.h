@@ -43,7 +43,10 @@ public:
     std::int32_t TextOut(std::int32_t X, std::int32_t Y, std::u16string_view Text) override;
     void FillRect(const TRect& Rect) override;
     void InvertRect(const TRect& Rect) override;
+    void MaskRect(const TRect& Rect, TColor Color) override;
     void Draw(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect) override;
+    void DrawTransparent(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect,
+                         TColor Transparent) override;
     void SetClipRect(const TRect* Rect) override;
 
 protected:

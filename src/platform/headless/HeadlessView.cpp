@@ -11,7 +11,12 @@ THeadlessView::THeadlessView(TWinControl& Control)
     Invalidate({0, 0, ClientWidth(), ClientHeight()});
 }
 
-void THeadlessView::PopupMenu(TPopupMenu& Menu, TPoint At) { Menu.Popup(At.X + fControl.Left(), At.Y + fControl.Top()); }
+void THeadlessView::PopupMenu(TPopupMenu& Menu, TPoint At) {
+    const TPoint screen = ClientToScreen(At);
+    Menu.Popup(screen.X, screen.Y);
+}
+
+TPoint THeadlessView::ClientToScreen(TPoint Point) const { return {Point.X + fControl.Left(), Point.Y + fControl.Top()}; }
 
 void THeadlessView::BoundsChanged() {
     if (fControl.Width() == fSurface.Width() && fControl.Height() == fSurface.Height()) return;

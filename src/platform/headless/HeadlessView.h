@@ -38,8 +38,13 @@ public:
     void SetCapture(bool Captured) override { fCaptured = Captured; }
     bool Captured() const override { return fCaptured; }
     void SetCursor(TCursor Cursor) override { CurrentCursor = Cursor; }
-    // The menu records where it was shown; the window stands on the screen where the control's
-    // bounds put it. Nothing is chosen.
+    void SetHint(const std::u16string& Text) override {
+        CurrentHint = Text;
+        ++HintsCancelled;
+    }
+    // The window stands on the screen where the control's bounds put it.
+    TPoint ClientToScreen(TPoint Point) const override;
+    // The menu records where it was shown (on the screen, see ClientToScreen). Nothing is chosen.
     void PopupMenu(TPopupMenu& Menu, TPoint At) override;
     void SetFocus() override { ++FocusRequests; }
     void SetTimer(std::uintptr_t Id, std::uint32_t Interval) override { Timers[Id] = Interval; }
@@ -77,6 +82,8 @@ public:
     int BarRedraws = 0;                // scroll-bar changes asked to redraw
     bool HorizontalBar = false, VerticalBar = false, Border = false;
     TCursor CurrentCursor = crDefault;
+    std::u16string CurrentHint;
+    int HintsCancelled = 0;  // hints taken down by a new text
     int FocusRequests = 0;
     std::map<std::uintptr_t, std::uint32_t> Timers;
     TPreedit CurrentPreedit;  // what Preedit answers; tests set it

@@ -175,6 +175,30 @@ void TQtCanvas::InvertRect(const TRect& Rect) {
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+void TQtCanvas::MaskRect(const TRect& Rect, TColor Color) {
+    QPainter* p = Painter();
+    if (p == nullptr || Rect.IsEmpty()) return;
+    p->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    p->fillRect(ToQRect(Rect), ToQColor(Color));
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TQtCanvas::DrawTransparent(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect,
+                                TColor Transparent) {
+    const TRect src = IntersectRect(SourceRect, {0, 0, Source.Width(), Source.Height()});
+    QPainter* p = Painter();
+    if (p == nullptr || src.IsEmpty()) return;
+    // Small pictures (icons): the pixels of the transparent colour become see-through.
+    QImage copy(src.Width(), src.Height(), QImage::Format_ARGB32);
+    const TColor key = ColorToRGB(Transparent);
+    for (std::int32_t y = 0; y < src.Height(); ++y)
+        for (std::int32_t x = 0; x < src.Width(); ++x) {
+            const TColor c = Source.Pixel(src.Left + x, src.Top + y);
+            copy.setPixelColor(x, y, c == key ? QColor(Qt::transparent) : ToQColor(c));
+        }
+    p->drawImage(QPoint(X + src.Left - SourceRect.Left, Y + src.Top - SourceRect.Top), copy);
+}
+
 void TQtCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap& Source, const TRect& SourceRect) {
     const TRect src = IntersectRect(SourceRect, {0, 0, Source.Width(), Source.Height()});
     QPainter* p = Painter();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QGuiApplication>
+
 namespace kesto {
 
 TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers) {
@@ -88,7 +90,22 @@ std::u16string Typed(const QKeyEvent& event) {
     return typed;
 }
 
+// The key code of a digit key of the top row found by where the key lies, whatever the layout
+// makes it type: with Shift a US layout gives "#" for the 3 and a German one "§", and Ctrl+Shift
+// with a digit must still be that digit. X numbers those keys 10 to 19 (1 to 9, then 0).
+std::uint16_t PhysicalDigit(const QKeyEvent& Event) {
+    static const bool x11Codes = QGuiApplication::platformName() == "xcb" || QGuiApplication::platformName() == "wayland";
+    const quint32 code = Event.nativeScanCode();
+    if (!x11Codes || code < 10 || code > 19) return 0;
+    return static_cast<std::uint16_t>(code == 19 ? '0' : '1' + (code - 10));
+}
+
 }  // namespace
+
+std::uint16_t KeyCode(const QKeyEvent& Event) {
+    const std::uint16_t key = VirtualKey(Event.key());
+    return key != 0 ? key : PhysicalDigit(Event);
+}
 
 std::vector<TMessage> KeyMessages(const QKeyEvent& Event) {
     std::vector<TMessage> messages;
@@ -98,7 +115,7 @@ std::vector<TMessage> KeyMessages(const QKeyEvent& Event) {
     // Keys with Alt are system keys, but for Ctrl+Alt, with which some keyboards type.
     const bool alt = (Event.modifiers().testFlag(Qt::AltModifier) || Event.key() == Qt::Key_Alt) &&
                      !Event.modifiers().testFlag(Qt::ControlModifier);
-    if (const std::uint16_t key = VirtualKey(Event.key()); key != 0) {
+    if (const std::uint16_t key = KeyCode(Event); key != 0) {
         const std::uint32_t msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
         messages.push_back({msg, key, press && Event.isAutoRepeat() ? KF_REPEAT : 0, 0});
     }

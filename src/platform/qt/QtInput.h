@@ -17,6 +17,9 @@ TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers);
 TShiftState ShiftAfter(const QKeyEvent& Event);
 // The virtual key code of a Qt key; 0 for keys that have none.
 std::uint16_t VirtualKey(int QtKey);
+// The virtual key code of a key event; a digit key of the top row gives its digit whatever the
+// keyboard layout makes it type with the modifiers held. 0 for keys that have none.
+std::uint16_t KeyCode(const QKeyEvent& Event);
 // What a key event tells the control, in order: the key message (none for a key without a
 // code, or for the release half of an auto-repeat), then one WM_CHAR per UTF-16 unit typed.
 std::vector<TMessage> KeyMessages(const QKeyEvent& Event);

@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QPolygon>
 #include <QStyleHints>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QVariant>
 #include <QWheelEvent>
 
@@ -41,7 +43,7 @@ bool Contains(const TRect& outer, const TRect& inner) {
 int QtMaximum(const TScrollInfo& info) { return std::max(info.Min, info.Max - std::max(0, info.Page - 1)); }
 
 // An arrow pointing up and to the right, for the margin where clicking selects lines.
-std::unique_ptr<QCursor> MakeMarginCursor() {
+QCursor MakeMarginCursor() {
     QPixmap pixmap(16, 24);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -49,7 +51,32 @@ std::unique_ptr<QCursor> MakeMarginCursor() {
     painter.setBrush(Qt::black);
     painter.drawPolygon(QPolygon({{15, 0}, {15, 16}, {11, 12}, {8, 19}, {6, 18}, {9, 11}, {4, 11}}));
     painter.end();
-    return std::make_unique<QCursor>(pixmap, 15, 0);
+    return QCursor(pixmap, 15, 0);
+}
+
+// The usual arrow, its hotspot at the tip, with a small boxed minus (Plus: a plus) under it:
+// a click folds (unfolds) what the pointer is on.
+QCursor MakeFoldCursor(bool Plus) {
+    QPixmap pixmap(20, 28);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::white);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(QPolygon({{0, 0}, {0, 15}, {4, 11}, {7, 18}, {9, 17}, {6, 10}, {11, 10}}));
+    painter.fillRect(QRect(8, 17, 11, 11), Qt::white);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(8, 17, 10, 10));
+    painter.fillRect(QRect(10, 21, 7, 3), Qt::black);
+    if (Plus) painter.fillRect(QRect(12, 19, 3, 7), Qt::black);
+    painter.end();
+    return QCursor(pixmap, 0, 0);
+}
+
+// The program's own pointers, drawn once for the whole process.
+const QCursor& OwnCursor(TCursor Cursor) {
+    static const QCursor margin = MakeMarginCursor(), collapse = MakeFoldCursor(false), expand = MakeFoldCursor(true);
+    return Cursor == crCollapse ? collapse : Cursor == crExpand ? expand : margin;
 }
 
 // What a Qt drag carries, read from its MIME data when asked.
@@ -87,6 +114,23 @@ TDropAction DropActionOf(Qt::DropAction Action) {
 }
 
 }  // namespace
+
+QCursor QtCursor(TCursor Cursor) {
+    switch (Cursor) {
+        case crDefault: break;
+        case crArrow: return Qt::ArrowCursor;
+        case crIBeam: return Qt::IBeamCursor;
+        case crDrag: return Qt::DragMoveCursor;
+        case crDragCopy: return Qt::DragCopyCursor;
+        case crNoDrop: return Qt::ForbiddenCursor;
+        case crHandPoint: return Qt::PointingHandCursor;
+        case crSizeAll: return Qt::SizeAllCursor;
+        case crMargin:
+        case crCollapse:
+        case crExpand: return OwnCursor(Cursor);
+    }
+    return {};
+}
 
 TQtWindowView::TQtWindowView(TWinControl& Control) : fControl(Control), fHost(&HostOf(Control)) {
     // Not attached yet: the control has no view to answer messages with until this returns.
@@ -367,20 +411,24 @@ void TQtWindowView::SetCursor(TCursor Cursor) {
     if (Cursor == fCursor) return;
     fCursor = Cursor;
     QWidget& client = fHost->Client();
-    switch (Cursor) {
-        case crDefault: client.unsetCursor(); break;
-        case crArrow: client.setCursor(Qt::ArrowCursor); break;
-        case crIBeam: client.setCursor(Qt::IBeamCursor); break;
-        case crDrag: client.setCursor(Qt::DragMoveCursor); break;
-        case crDragCopy: client.setCursor(Qt::DragCopyCursor); break;
-        case crNoDrop: client.setCursor(Qt::ForbiddenCursor); break;
-        case crHandPoint: client.setCursor(Qt::PointingHandCursor); break;
-        case crSizeAll: client.setCursor(Qt::SizeAllCursor); break;
-        case crMargin:
-            if (fMarginCursor == nullptr) fMarginCursor = MakeMarginCursor();
-            client.setCursor(*fMarginCursor);
-            break;
-    }
+    if (Cursor == crDefault)
+        client.unsetCursor();
+    else
+        client.setCursor(QtCursor(Cursor));
+}
+
+void TQtWindowView::SetHint(const std::u16string& Text) {
+    // Qt shows a tooltip that looks like markup as rich text (images and all): the text is
+    // escaped so that it always shows as it stands.
+    QString text = QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
+    text.replace("\r\n", "\n").replace('\r', '\n');  // any paragraph break starts a line
+    fHost->Client().setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpacePre));
+    QToolTip::hideText();
+}
+
+TPoint TQtWindowView::ClientToScreen(TPoint Point) const {
+    const QPoint global = fHost->Client().mapToGlobal(QPoint(Point.X, Point.Y));
+    return {global.x(), global.y()};
 }
 
 void TQtWindowView::PopupMenu(TPopupMenu& Menu, TPoint At) {

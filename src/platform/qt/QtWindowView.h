@@ -5,12 +5,12 @@
 #include <memory>
 
 #include <QBasicTimer>
+#include <QCursor>
 #include <QRect>
 
 #include "platform/Controls.h"
 #include "platform/qt/QtGraphics.h"
 
-class QCursor;
 class QDropEvent;
 class QInputMethodEvent;
 class QKeyEvent;
@@ -23,6 +23,9 @@ class QWidget;
 namespace kesto {
 
 class TQtHostWidget;
+
+// The Qt cursor of a control's cursor; crDefault gives the default arrow.
+QCursor QtCursor(TCursor Cursor);
 
 // The window of a windowed control on Qt. A host widget (see QtHostWidget.h) holds the client
 // area, the scroll bars and the border; this view turns its events into the control's
@@ -53,6 +56,8 @@ public:
     void SetCapture(bool Captured) override;
     bool Captured() const override { return fCaptured; }
     void SetCursor(TCursor Cursor) override;
+    void SetHint(const std::u16string& Text) override;
+    TPoint ClientToScreen(TPoint Point) const override;
     void PopupMenu(TPopupMenu& Menu, TPoint At) override;
     void SetFocus() override;
     void SetTimer(std::uintptr_t Id, std::uint32_t Interval) override;
@@ -117,7 +122,6 @@ private:
     QBasicTimer fBlink;
     bool fCaptured = false;
     TCursor fCursor = crDefault;
-    std::unique_ptr<QCursor> fMarginCursor;  // made at its first use
     std::map<std::uintptr_t, int> fTimers;  // the control's timer ids and Qt's
     bool fComposing = false;  // between WM_IME_STARTCOMPOSITION and WM_IME_ENDCOMPOSITION
     TPreedit fPreedit;
