@@ -157,6 +157,19 @@ TEST(Parsing, ARepeatedParagraphKeyAtTheTextEndEnds) {
     EXPECT_EQ(Labels(pad), "A");
 }
 
+// A fixed record from `from` to `to`, as the styling commands lay it, with a context.
+void LayFixedRecord(TKestopad& pad, std::int32_t from, std::int32_t to) {
+    TKestoNavigator start(&pad), stop(&pad);
+    start.SetPos(from);
+    stop.SetPos(to);
+    DynInfoRec fixed;
+    fixed.DynStyle = kDynActive | 1;
+    fixed.Level = -1;
+    fixed.Foregnd = clRed;
+    fixed.Context = 7;
+    ApplyDynRange(pad.IParList(), start, stop, fixed, true, true);
+}
+
 // Records of the styling commands survive parsing, and so does the record that ends them; one
 // with a context keeps keywords out.
 TEST(Parsing, FixedRecordsStay) {
@@ -164,15 +177,7 @@ TEST(Parsing, FixedRecordsStay) {
     pad.StartStopKeys().AddStartStopKey(u"{", u"}", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
     pad.Keywords().AddKeyWord(u"c", {}, 0, 2, 0, clNone, clNone);
     Load(pad, u"ab c {c} c");
-    TKestoNavigator from(&pad), to(&pad);
-    from.SetPos(3);
-    to.SetPos(4);
-    DynInfoRec fixed;
-    fixed.DynStyle = kDynActive | 1;
-    fixed.Level = -1;
-    fixed.Foregnd = clRed;
-    fixed.Context = 7;
-    ApplyDynRange(pad.IParList(), from, to, fixed, true, true);
+    LayFixedRecord(pad, 3, 4);
     for (int round = 0; round < 2; ++round) {
         ParseAll(pad);
         const ParInfo* par = pad.IParList().ParPtr(0);
@@ -192,13 +197,7 @@ TEST(Parsing, ASectionOpeningJustAfterFixedTextEndsAtItsStop) {
     TKestopad pad;
     pad.StartStopKeys().AddStartStopKey(u"'", u"'", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
     Load(pad, u"ab 'cd' e");
-    TKestoNavigator from(&pad), to(&pad);
-    from.SetPos(0);
-    to.SetPos(3);
-    DynInfoRec fixed;
-    fixed.DynStyle = kDynActive | 1;
-    fixed.Level = -1;
-    ApplyDynRange(pad.IParList(), from, to, fixed, true, true);
+    LayFixedRecord(pad, 0, 3);
     ParseAll(pad);
     EXPECT_EQ(Labels(pad), "---AAAA--");
 }
