@@ -48,7 +48,7 @@ for f in "${pictures[@]}"; do
   fi
 done
 
-KESTO_FUZZ_PENDING=$(grep -v '^#' tests/fuzz/pending | awk 'NF { print $1 }' | paste -sd, -)
+KESTO_FUZZ_PENDING=$(awk '!/^#/ && NF { print $1 }' tests/fuzz/pending | paste -sd, -)
 export KESTO_FUZZ_PENDING
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:suppressions=$PWD/tests/asan.supp
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp

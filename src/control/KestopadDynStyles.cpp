@@ -2,6 +2,8 @@
 // range copied out with its attributes and put back.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "control/Kestopad.h"
 #include "control/ScopeGuards.h"
@@ -72,6 +74,10 @@ struct TRangeEnd {
     enum { Nothing, Record, FixedRest } Keep = Nothing;
     DynInfoRec Rec;
     std::int32_t Length = 0;  // a fixed rest's, outside the range
+    // The record of a parsed key starting at the range's end, kept instead of Rec where the new
+    // text ends in fixed text: parsing passes over the records there and would not find it.
+    bool KeyFollows = false;
+    DynInfoRec Key;
 };
 
 // The end at Nav, standing at the range's stop (After) or start.
@@ -92,10 +98,13 @@ TRangeEnd RangeEnd(TKestoNavigator& Nav, bool After) {
         if (!After && (keyword || at - began < rec.StartKlen)) return {TRangeEnd::FixedRest, FixedCopy(rec), at - began};
         if (After && ends >= 0 && (keyword || ends - at < rec.StopKLen)) return {TRangeEnd::FixedRest, FixedCopy(rec), ends - at};
     }
-    if (!After || (parsed && began == at && IsKeywordRecord(left))) return {};
-    TRangeEnd end{TRangeEnd::Record, parsed && began == at ? left : rec, 0};
+    // A record at the range's end that opens no key (a section going on) is found by no parse.
+    const bool keyAtEnd = parsed && began == at && rec.StartKlen > 0;
+    if (!After || (keyAtEnd && IsKeywordRecord(left))) return {};
+    TRangeEnd end{TRangeEnd::Record, keyAtEnd ? left : rec, 0, keyAtEnd, rec};
     end.Rec.CollpsState.Exclude(kpdCollapsed);
     end.Rec.StartKlen = 0;
+    end.Key.CollpsState.Exclude(kpdCollapsed);
     return end;
 }
 
@@ -130,6 +139,25 @@ std::vector<TImportedSlot> ReadSlots(const std::u16string& DText, std::size_t& T
         slots.push_back(s);
     }
     return slots;
+}
+
+// Turns the slots' positions in Text into offsets in the text as the store keeps it: every
+// break, whatever its form (CR LF, LF CR, a lone CR or LF), becomes a CR LF there, a position
+// between the two units of a break goes to its start, and the text ends at a zero unit.
+void ToStoredOffsets(std::u16string_view Text, std::vector<TImportedSlot>& Slots) {
+    const auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+    std::size_t i = 0;
+    std::int32_t stored = 0;
+    for (TImportedSlot& slot : Slots) {
+        const auto target = static_cast<std::size_t>(slot.Position);
+        while (i < target && i < Text.size() && Text[i] != 0) {
+            const bool pair = isBreak(Text[i]) && i + 1 < Text.size() && isBreak(Text[i + 1]) && Text[i + 1] != Text[i];
+            if (pair && i + 1 == target) break;
+            stored += isBreak(Text[i]) ? 2 : 1;
+            i += pair ? 2 : 1;
+        }
+        slot.Position = stored;
+    }
 }
 
 }  // namespace
@@ -207,13 +235,18 @@ void TKestopad::TextWithAttributesRange(std::int32_t& Start, std::int32_t& Stop)
     Start = Clamp(Start, 0, CharCount());
     Stop = Clamp(Stop, 0, CharCount());
     // Ends between a CR and its LF take the whole break: half a break would come back as a
-    // whole one and shift every attribute after it.
+    // whole one and shift every attribute after it. An empty range stays empty, before the CR,
+    // as for an edit.
     const auto insideBreak = [&](std::int32_t Pos) {
         ftmpnav1->SetPos(Pos);
         return ftmpnav1->ParOffset() > ParGetLength(ftmpnav1->Par());
     };
+    const bool empty = Start == Stop;
     if (insideBreak(Start)) --Start;
-    if (insideBreak(Stop)) ++Stop;
+    if (empty)
+        Stop = Start;
+    else if (insideBreak(Stop))
+        ++Stop;
 }
 
 std::u16string TKestopad::DynText(std::int32_t Start, std::int32_t Stop) {
@@ -248,7 +281,7 @@ std::u16string TKestopad::DynText(std::int32_t Start, std::int32_t Stop) {
 void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16string& DText) {
     if (DText.empty()) return;
     std::size_t textStart = 0;
-    const std::vector<TImportedSlot> slots = ReadSlots(DText, textStart);
+    std::vector<TImportedSlot> slots = ReadSlots(DText, textStart);
     const std::u16string text = DText.substr(textStart);
     const auto alive = fAlive;
 
@@ -276,22 +309,47 @@ void TKestopad::SetDynText(std::int32_t Start, std::int32_t Stop, const std::u16
         if (!*alive) return;
         // A handler may have put in other text: no attribute reaches past what went in.
         const std::int32_t end = fSelStop->Pos();
-        // The text after it keeps its attribute: put back where the edit dropped it, it is
-        // what each slot's range restores at its end.
+        // Each slot's attribute runs up to the next slot's place: one whose run is empty (the
+        // next stands at its place, or it lies past what went in) has nothing to lay.
+        ToStoredOffsets(text, slots);
+        const auto runFrom = [&](std::size_t k) { return k < slots.size() ? std::min(p + slots[k].Position, end) : end; };
+        const TImportedSlot* lastLaid = nullptr;
+        for (std::size_t k = 0; k < slots.size(); ++k)
+            if (runFrom(k) < runFrom(k + 1)) lastLaid = &slots[k];
+        // Whether the new text ends in fixed text, which parsing passes over.
         ftmpnav1->Assign(*fSelStop);
+        ftmpnav1->ForgetIndexes();
+        const bool endsFixed = lastLaid != nullptr ? lastLaid->Rec.IsActive() : IsFixedRecord(ftmpnav1->DynAttr());
+        const bool keyKept = after.KeyFollows && endsFixed;
+        const DynInfoRec& afterRec = keyKept ? after.Key : after.Rec;
+        // The text after it keeps its attribute: put back where the edit dropped it, it is
+        // what each slot's range restores at its end. A key's record goes back even where the
+        // attribute in force there looks alike: it stands for the key that starts there.
         ftmpnav1->RightOfDyn();
-        if (end < CharCount() && !SameAttribute(ftmpnav1->DynAttr(), after.Rec)) {
+        if (end < CharCount() && (keyKept || !SameAttribute(ftmpnav1->DynAttr(), afterRec))) {
             if (after.Keep == TRangeEnd::FixedRest) {
                 ftmpnav2->SetPos(end + after.Length);
-                ApplyDynRange(*fParagraphs, *ftmpnav1, *ftmpnav2, after.Rec, true, false);
+                ApplyDynRange(*fParagraphs, *ftmpnav1, *ftmpnav2, afterRec, true, false);
             } else if (after.Keep == TRangeEnd::Record) {
-                ftmpnav1->AddDyn(after.Rec);
+                ftmpnav1->AddDyn(afterRec);
             }
         }
-        for (const TImportedSlot& slot : slots) {
-            fSelStart->SetPos(std::min(p + slot.Position, end));
+        bool parsedText = false;
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            if (runFrom(k) >= runFrom(k + 1)) continue;
+            fSelStart->SetPos(runFrom(k));
             fSelStop->SetPos(end);
-            ApplyDynRange(*fParagraphs, *fSelStart, *fSelStop, slot.Rec, slot.Rec.IsActive(), false);
+            ApplyDynRange(*fParagraphs, *fSelStart, *fSelStop, slots[k].Rec, slots[k].Rec.IsActive(), false);
+            parsedText = parsedText || !slots[k].Rec.IsActive();
+        }
+        // Text without a fixed attribute is parsed, also where the edit went into fixed text,
+        // which asks for no parse.
+        if (parsedText) {
+            ftmpnav2->SetPos(p);
+            for (std::int32_t par = ftmpnav2->ParNumber(); par <= fSelStop->ParNumber(); ++par) {
+                ParInfo* info = fParagraphs->ParPtr(par);
+                info->ParState = info->ParState - TParStates{kppSSDone, kppKeywDone};
+            }
         }
         if (before.Keep == TRangeEnd::FixedRest) {
             fSelStart->SetPos(p - before.Length);

@@ -8,6 +8,7 @@
 #include "formatting/Parsing.h"
 #include "formatting/ReparseStretch.h"
 #include "platform/Utf16.h"
+#include "textstore/DynRange.h"
 #include "textstore/NavigatorEdits.h"
 #include "textstore/StyleCodes.h"
 
@@ -273,7 +274,9 @@ bool TKestopad::WidenParseRange(bool RemovedDyn, DynInfoRec& Final) {
         DynInfoRec plain = A;
         plain.DynStyle = 0;
         fformnav1->AddDyn(plain);
-        if (fformnav2->ParNumber() == fformnav1->ParNumber()) fformnav2->ForgetIndexes();
+        // Every navigator after it in the paragraph, the selection's too, has one record more
+        // before it now.
+        ForgetNavIndexes(fNavigators, fformnav1->Pos() + 1, fformnav1->ParNumber());
     }
     if (IsKeyRecord(Final)) {
         onToNextRecord(1);

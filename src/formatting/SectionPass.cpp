@@ -152,13 +152,10 @@ bool FindStopKeyIn(IParseHost& host, TKestoNavigator& From, TKestoNavigator& To)
         if (From.DynNb() > 0) {
             const std::int32_t index = From.DynNb() - 1;
             const DynInfoRec& before = index > 0 ? par->ParExtra->DynCodes[static_cast<std::size_t>(index - 1)] : *ParGetStartDyn(par);
-            if (IsFixedRecord(before)) {
-                // Text under a fixed record is not searched: a section going on after one looks
-                // for its stop from there on.
-                first = std::max(first, R.DynOffset);
-            } else if (DynSectionLevel(before) <= L) {
+            // Text under a fixed record is not searched either: a section going on after one
+            // looks for its stop from there on, one opening just after it behind its start key.
+            if (IsFixedRecord(before) || DynSectionLevel(before) <= L)
                 first = std::max(first, R.DynOffset + (R.StartKlen > 0 ? key.StartLen : 0));
-            }
         }
         const std::int32_t last = std::min(to + stopLen, len);  // where a stop ends at the latest
         if (last - first >= stopLen) {

@@ -189,24 +189,36 @@ TEST(EditCases, NewTextInAFixedStyle) {
         {0, 2, u"y", u"ycdef", ".BB..", true},       // over its start: the rest keeps it
         {1, 4, u"", u"aef", "...", true},           // the whole style goes
     };
-    for (const TCase& c : cases) {
-        const std::string what = std::to_string(c.Start) + ".." + std::to_string(c.Stop) + " := " + ToUtf8(c.Typed);
-        auto pad = PadWith(u"abcdef");
-        TKestoNavigator a(pad.get()), b(pad.get());
-        a.SetPos(1);
-        b.SetPos(4);
-        ApplyDynRange(pad->IParList(), a, b, FixedBold(), true, true);
-        pad->UpdateAfterChange();
-        ASSERT_EQ(BoldMask(*pad), ".BBB..");
-        bool parsed = false;
-        pad->OnParse = [&](TComponent*, std::int32_t, std::int32_t) { parsed = true; };
-        pad->SetSelStart(c.Start);
-        pad->SetSelLength(c.Stop - c.Start);
-        pad->SetSelText(c.Typed);
-        EXPECT_EQ(ToUtf8(pad->Text()), ToUtf8(c.Result)) << what;
-        EXPECT_EQ(BoldMask(*pad), c.Mask) << what;
-        EXPECT_EQ(parsed, c.Parsed) << what;
-        ExpectConsistent(*pad, what);
+    // Alone, and within a batch of changes, where nothing is laid out between them: there the
+    // caret after the edit must read the records the edit left, also those the style's ends got.
+    for (const bool batched : {false, true}) {
+        for (const TCase& c : cases) {
+            const std::string what = std::to_string(c.Start) + ".." + std::to_string(c.Stop) + " := " + ToUtf8(c.Typed) +
+                                     (batched ? ", batched" : "");
+            auto pad = PadWith(u"abcdef");
+            TKestoNavigator a(pad.get()), b(pad.get());
+            a.SetPos(1);
+            b.SetPos(4);
+            ApplyDynRange(pad->IParList(), a, b, FixedBold(), true, true);
+            pad->UpdateAfterChange();
+            ASSERT_EQ(BoldMask(*pad), ".BBB..");
+            bool parsed = false;
+            pad->OnParse = [&](TComponent*, std::int32_t, std::int32_t) { parsed = true; };
+            pad->SetSelStart(c.Start);
+            pad->SetSelLength(c.Stop - c.Start);
+            if (batched) pad->BeginUpdate();
+            pad->SetSelText(c.Typed);
+            if (batched) {
+                TKestoNavigator fresh(pad.get());
+                fresh.SetPos(pad->CurrentPosNav().Pos());
+                EXPECT_EQ(pad->CurrentPosNav().DynNb(), fresh.DynNb()) << what;
+                pad->EndUpdate();
+            }
+            EXPECT_EQ(ToUtf8(pad->Text()), ToUtf8(c.Result)) << what;
+            EXPECT_EQ(BoldMask(*pad), c.Mask) << what;
+            EXPECT_EQ(parsed, c.Parsed) << what;
+            ExpectConsistent(*pad, what);
+        }
     }
 }
 

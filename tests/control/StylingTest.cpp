@@ -223,6 +223,7 @@ TEST(Styling, ARangePutBackOverItselfKeepsTheLook) {
         const char* what;
         std::u16string text;
         std::int32_t start, stop;
+        std::int32_t boldTo = 0;  // a fixed bold style from the start up to here
     };
     const std::vector<TCase> cases = {
         {"ending inside a section", u"x { abc } begin end", 0, 6},
@@ -230,12 +231,16 @@ TEST(Styling, ARangePutBackOverItselfKeepsTheLook) {
         {"ending inside a section over paragraphs", u"x { ab\r\ncd } begin\r\nend", 0, 6},
         {"ending inside a keyword", u"x begin end", 0, 4},
         {"from inside a section past its end", u"x { abc } begin end", 5, 12},
+        {"fixed text ending where a section opens", u"x { abc } begin end", 0, 2, 2},
+        {"ending where a string opens again", u"x 'ab''cd''ef' y", 3, 6},
+        {"ending where a string opens again, twice", u"x 'ab''cd''ef' y", 3, 10},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
         auto pad = test::MakePad(400);
         test::UsePascalHighlighting(*pad);
         test::LoadText(*pad, c.text);
+        if (c.boldTo > 0) pad->SetDynStyle(0, c.boldTo, {fsBold}, false, 0, 0, clNone, clNone, false);
         const std::vector<TLook> before = Looks(*pad, 0, pad->CharCount());
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
@@ -244,6 +249,27 @@ TEST(Styling, ARangePutBackOverItselfKeepsTheLook) {
             EXPECT_EQ(Looks(*pad, 0, pad->CharCount()), before);
             EXPECT_NO_THROW(pad->CheckIntegrity());
         }
+    }
+    // Fixed text put in over a section's start leaves the section going on after it from a
+    // record that opens no key; put in over its stop, a key just after it opens from the fixed
+    // text. Put back over itself, that text still ends where the section goes on or the key opens.
+    const TCase overFixed[] = {
+        {"fixed text over a section's start", u"x { abc } begin end", 0, 6},
+        {"fixed text over a section's stop, a key after it", u"{ a }\r\n's'", 4, 7},
+    };
+    for (const TCase& c : overFixed) {
+        SCOPED_TRACE(c.what);
+        auto fixed = test::MakePad(400);
+        test::LoadText(*fixed, u"fixed!");
+        fixed->SetDynStyle(0, 6, {fsBold}, false, 4, 0, clNone, clNone, false);
+        auto pad = test::MakePad(400);
+        test::UsePascalHighlighting(*pad);
+        test::LoadText(*pad, c.text);
+        pad->SetDynText(c.start, c.stop, fixed->DynText(0, 6));
+        const std::vector<TLook> before = Looks(*pad, 0, pad->CharCount());
+        pad->SetDynText(c.start, c.start + 6, pad->DynText(c.start, c.start + 6));
+        EXPECT_EQ(Looks(*pad, 0, pad->CharCount()), before);
+        EXPECT_NO_THROW(pad->CheckIntegrity());
     }
     // Anywhere in a highlighted text with a fixed style of its own.
     std::mt19937 random(1912);
@@ -285,6 +311,108 @@ TEST(Styling, ImportedAttributesAreFixedOnesAndNothingMore) {
     EXPECT_EQ(r.KeyIndex[0], 0);
     EXPECT_EQ(r.Klen(), 0u);
     EXPECT_EQ(r.Context, 5);
+}
+
+// Text with attributes written by hand: each slot a record and its position in the text.
+std::u16string WithAttributes(const std::vector<std::pair<DynInfoRec, std::int32_t>>& slots, const std::u16string& text) {
+    std::u16string d(4 + 62 * slots.size(), u'\0');
+    auto* bytes = reinterpret_cast<unsigned char*>(d.data());
+    const auto putInt32 = [&](std::size_t at, std::int32_t v) {
+        for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> (8 * i));
+    };
+    putInt32(0, static_cast<std::int32_t>(slots.size()));
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        const TDynInfoImage image = WriteDynInfoImage(slots[k].first);
+        std::copy(image.begin(), image.end(), bytes + 8 + 124 * k);
+        putInt32(8 + 124 * k + 116, slots[k].second);
+    }
+    return d + text;
+}
+
+DynInfoRec FixedBold() {
+    DynInfoRec rec;
+    rec.DynStyle = kDynActive | 1;
+    rec.Level = -1;
+    return rec;
+}
+
+// Text put back without an attribute is parsed like typed text, also inside a fixed style,
+// where typing takes the style on and asks for no parse, and where fixed text follows it.
+TEST(Styling, TextPutBackWithoutAttributesIsParsed) {
+    auto comment = test::MakePad(400);
+    test::UsePascalHighlighting(*comment);
+    test::LoadText(*comment, u"{x}");
+    for (const bool inFixed : {false, true}) {
+        SCOPED_TRACE(inFixed ? "inside a fixed style" : "in plain text");
+        auto pad = test::MakePad(400);
+        test::UsePascalHighlighting(*pad);
+        test::LoadText(*pad, u"abcdef");
+        if (inFixed) pad->SetDynStyle(0, 6, {fsBold}, false, 0, 0, clNone, clNone, false);
+        pad->SetDynText(2, 2, WithAttributes({{NullDyn, 0}, {FixedBold(), 5}}, u"{x}\r\nbold"));
+        EXPECT_EQ(Looks(*pad, 2, 5), Looks(*comment, 0, 3));
+        EXPECT_NO_THROW(pad->CheckIntegrity());
+    }
+}
+
+// Records stay inside their paragraphs whatever the import's ends and breaks: an empty range
+// between a CR and its LF puts the text before the CR, every form of break in the text becomes
+// a CR LF with the attributes after it where they belong, an attribute between the two units
+// of a break starts with the break, and of slots at one place the last one holds.
+TEST(Styling, ImportsNextToBreaksStayInTheirParagraphs) {
+    const auto expectSound = [](TKestopad& pad, const std::string& what) {
+        EXPECT_NO_THROW(pad.CheckIntegrity()) << what;
+        EXPECT_STORE_OK(pad.IParList()) << what;
+    };
+    {
+        auto pad = test::MakePad(400);
+        test::LoadText(*pad, u"ab\r\ncd");
+        EXPECT_TRUE(pad->DynText(3, 3).empty());
+        pad->SetDynText(3, 3, WithAttributes({{FixedBold(), 0}}, u"XY"));
+        EXPECT_EQ(ToUtf8(pad->Text()), "abXY\r\ncd");
+        const std::vector<TLook> looks = Looks(*pad, 0, pad->CharCount());
+        for (std::size_t i = 0; i < looks.size(); ++i) EXPECT_EQ(looks[i].Active, i == 2 || i == 3) << i;
+        expectSound(*pad, "between CR and LF");
+    }
+    struct TCase {
+        const char* what;
+        std::u16string text;
+        std::int32_t boldAt;  // in the text as given
+        std::int32_t storedBoldFrom;
+    };
+    const TCase cases[] = {
+        {"after a lone LF", u"a\nbc", 2, 3},
+        {"after a lone CR", u"a\rbc", 2, 3},
+        {"after LF CR", u"a\n\rbc", 3, 3},
+        {"after CR LF", u"a\r\nbc", 3, 3},
+        {"between CR and LF", u"a\r\nbc", 2, 1},
+        {"after CR LF and a lone LF", u"a\r\n\nbc", 4, 5},
+    };
+    for (const TCase& c : cases) {
+        const std::string what = c.what;
+        auto pad = test::MakePad(400);
+        test::LoadText(*pad, u"[]");
+        pad->SetDynText(1, 1, WithAttributes({{NullDyn, 0}, {FixedBold(), c.boldAt}}, c.text));
+        expectSound(*pad, what);
+        // The new text, without the brackets around it.
+        const std::vector<TLook> looks = Looks(*pad, 1, pad->CharCount() - 1);
+        for (std::size_t i = 0; i < looks.size(); ++i)
+            EXPECT_EQ(looks[i].Active, static_cast<std::int32_t>(i) >= c.storedBoldFrom) << what << " at " << i;
+        pad->Undo();
+        EXPECT_EQ(ToUtf8(pad->Text()), "[]") << what;
+        expectSound(*pad, what + ", undone");
+    }
+    {
+        // Bold laid over nothing, then plain: the text takes the comment it stands in.
+        auto pad = test::MakePad(400);
+        test::UsePascalHighlighting(*pad);
+        test::LoadText(*pad, u"// ab\r\n// cd");
+        pad->SetDynText(4, 10, WithAttributes({{FixedBold(), 0}, {NullDyn, 0}}, u"N"));
+        const std::vector<TLook> looks = Looks(*pad, 0, pad->CharCount());
+        EXPECT_EQ(looks, std::vector<TLook>(looks.size(), looks[0]));
+        pad->SetDynText(4, 5, pad->DynText(4, 5));
+        EXPECT_EQ(Looks(*pad, 0, pad->CharCount()), looks);
+        expectSound(*pad, "slots at one place");
+    }
 }
 
 TEST(Styling, DamagedTextWithAttributesIsRefused) {

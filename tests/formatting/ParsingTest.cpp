@@ -157,6 +157,19 @@ TEST(Parsing, ARepeatedParagraphKeyAtTheTextEndEnds) {
     EXPECT_EQ(Labels(pad), "A");
 }
 
+// A fixed record from `from` to `to`, as the styling commands lay it, with a context.
+void LayFixedRecord(TKestopad& pad, std::int32_t from, std::int32_t to) {
+    TKestoNavigator start(&pad), stop(&pad);
+    start.SetPos(from);
+    stop.SetPos(to);
+    DynInfoRec fixed;
+    fixed.DynStyle = kDynActive | 1;
+    fixed.Level = -1;
+    fixed.Foregnd = clRed;
+    fixed.Context = 7;
+    ApplyDynRange(pad.IParList(), start, stop, fixed, true, true);
+}
+
 // Records of the styling commands survive parsing, and so does the record that ends them; one
 // with a context keeps keywords out.
 TEST(Parsing, FixedRecordsStay) {
@@ -164,15 +177,7 @@ TEST(Parsing, FixedRecordsStay) {
     pad.StartStopKeys().AddStartStopKey(u"{", u"}", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
     pad.Keywords().AddKeyWord(u"c", {}, 0, 2, 0, clNone, clNone);
     Load(pad, u"ab c {c} c");
-    TKestoNavigator from(&pad), to(&pad);
-    from.SetPos(3);
-    to.SetPos(4);
-    DynInfoRec fixed;
-    fixed.DynStyle = kDynActive | 1;
-    fixed.Level = -1;
-    fixed.Foregnd = clRed;
-    fixed.Context = 7;
-    ApplyDynRange(pad.IParList(), from, to, fixed, true, true);
+    LayFixedRecord(pad, 3, 4);
     for (int round = 0; round < 2; ++round) {
         ParseAll(pad);
         const ParInfo* par = pad.IParList().ParPtr(0);
@@ -184,6 +189,17 @@ TEST(Parsing, FixedRecordsStay) {
             pad.IParList().ParPtr(p)->ParState = pad.IParList().ParPtr(p)->ParState - TParStates{kppSSDone, kppKeywDone};
         pad.IParList().fLastStartStopParsed = -1;
     }
+}
+
+// A section whose stop key is its start key, opening just where fixed text ends, ends at its
+// stop, not at its own start key (the search after fixed text began at the section's record).
+TEST(Parsing, ASectionOpeningJustAfterFixedTextEndsAtItsStop) {
+    TKestopad pad;
+    pad.StartStopKeys().AddStartStopKey(u"'", u"'", {woMatchCase}, 0, 1, 0, clNone, clNone, false);
+    Load(pad, u"ab 'cd' e");
+    LayFixedRecord(pad, 0, 3);
+    ParseAll(pad);
+    EXPECT_EQ(Labels(pad), "---AAAA--");
 }
 
 TEST(Parsing, SectionsSpanParagraphsAndRunToTheEnd) {

@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 #include "platform/Numbers.h"
 #include "support/PadFixture.h"
+#include "support/ParseAgreement.h"
 
 namespace kesto::fuzz {
 namespace {
@@ -38,14 +39,6 @@ bool InsideBreak(const std::u16string& Text, std::int32_t Pos) {
            Text[static_cast<std::size_t>(Pos)] == u'\n';
 }
 
-// The text part of a text with attributes: after the slot count and its slots.
-std::u16string ImportedText(const std::u16string& DText) {
-    if (DText.size() < 2) return {};
-    const std::uint32_t slots = DText[0] | (std::uint32_t{DText[1]} << 16);
-    const std::uint64_t textAt = 4 + 62 * std::uint64_t{slots};
-    return textAt <= DText.size() ? DText.substr(textAt) : std::u16string();
-}
-
 }  // namespace
 }  // namespace kesto::fuzz
 
@@ -61,12 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::vector<test::TLook> looksBefore = test::Looks(*pad, 0, length);
     std::int32_t a = static_cast<std::int32_t>(choices.Below(static_cast<std::uint32_t>(length) + 2));
     std::int32_t b = static_cast<std::int32_t>(choices.Below(static_cast<std::uint32_t>(length) + 2));
-    // Until the import places its records right next to breaks (an end of the range, or an
-    // attribute, between a CR and its LF), imports that reach a break are left out.
-    if (!Checking("imports-across-breaks")) {
-        if (InsideBreak(before, a) || InsideBreak(before, b) || ImportedText(damaged).find_first_of(u"\r\n") != std::u16string::npos)
-            return 0;
-    }
     try {
         pad->SetDynText(a, b, damaged);
     } catch (const EKestopadError& e) {
@@ -76,10 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         return 0;
     }
     RequireConsistent(*pad, "after SetDynText");
-    // The range replaced: an end inside a CR LF takes the whole break.
+    // The range replaced: an end inside a CR LF takes the whole break, and an empty range
+    // stays empty, before the CR.
     std::int32_t start = Clamp(std::min(a, b), 0, length), stop = Clamp(std::max(a, b), 0, length);
+    const bool empty = start == stop;
     if (InsideBreak(before, start)) --start;
-    if (InsideBreak(before, stop)) stop = stop > start + 1 ? stop + 1 : start;
+    if (empty)
+        stop = start;
+    else if (InsideBreak(before, stop))
+        ++stop;
     const std::u16string after = pad->Text();
     const auto inserted = static_cast<std::int32_t>(after.size()) - (length - (stop - start));
     Require(inserted >= 0 && after.substr(0, static_cast<std::size_t>(start)) == before.substr(0, static_cast<std::size_t>(start)) &&
@@ -89,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     // What the control gives for the new text, put back over it, changes nothing.
     if (inserted > 0 && Checking("own-text-with-attributes-puts-back-the-look")) {
+        // The looks painting shows: what the edits left to parse is parsed first.
+        test::ParsePending(*pad);
         const std::vector<test::TLook> looks = test::Looks(*pad, 0, static_cast<std::int32_t>(after.size()));
         const std::u16string own = pad->DynText(start, start + inserted);
         try {
@@ -98,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         }
         RequireConsistent(*pad, "after putting back its own text with attributes");
         Require(pad->Text() == after, "own-text-with-attributes-puts-back-the-look", [&] { return "the text changed to " + Shown(pad->Text()); });
+        test::ParsePending(*pad);
         const std::vector<test::TLook> again = test::Looks(*pad, 0, static_cast<std::int32_t>(after.size()));
         Require(again == looks, "own-text-with-attributes-puts-back-the-look", [&] {
             const auto at = std::mismatch(looks.begin(), looks.end(), again.begin()).first - looks.begin();
